@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+enum class LogLevel { Info, Warning, Error };
+
+// The engine's diagnostic log: every line goes to stderr and to the installed sinks.
+class LogSink {
+public:
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+    // Adds a sink (the scenario player records lines through one); returns its id.
+    static int Add(Sink sink);
+    // Removes a sink added with Add.
+    static void Remove(int id);
+    // Turns the stderr echo of info lines on or off (warnings and errors always print).
+    static void SetEcho(bool on);
+    static void Write(LogLevel level, std::string_view line);
+};
+
+// Writes an info line.
+inline void Log(std::string_view line) { LogSink::Write(LogLevel::Info, line); }
+// Writes a warning line.
+inline void LogWarning(std::string_view line) { LogSink::Write(LogLevel::Warning, line); }
+// Writes an error line.
+inline void LogError(std::string_view line) { LogSink::Write(LogLevel::Error, line); }
+
+}  // namespace eng

@@ -1,0 +1,97 @@
+#include "engine/core/Object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/World.h"
+
+namespace eng {
+
+Object::Object(World& world, std::string n) : name(std::move(n)), world_(&world) {}
+
+Object::~Object() = default;
+
+void Object::SetActive(bool on) {
+    if (activeSelf_ == on || destroyed_) return;
+    activeSelf_ = on;
+    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void Object::RefreshActive(bool parentActive) {
+    bool now = parentActive && activeSelf_ && !destroyed_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    // Callbacks may add components or children: walk by index.
+    for (size_t i = 0; i < components_.size(); ++i) world_->NotifyActivity(components_[i].get());
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(activeInHierarchy_);
+}
+
+Object& Object::Child(int i) const {
+    Object* c = ChildAt(i);
+    if (!c) throw MissingReference(name + "/#" + std::to_string(i));
+    return *c;
+}
+
+Object* Object::FindChild(const std::string& childName) const {
+    for (auto& c : children_)
+        if (!c->destroyed_ && c->name == childName) return c.get();
+    return nullptr;
+}
+
+std::string Object::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
+
+Mat4 Object::WorldMatrix() const {
+    Mat4 m = local.Matrix();
+    return parent_ ? parent_->WorldMatrix() * m : m;
+}
+
+Vec3 Object::Position() const {
+    if (!parent_) return local.position;
+    return Vec3(parent_->WorldMatrix() * Vec4(local.position, 1.0f));
+}
+
+Quat Object::Rotation() const { return parent_ ? parent_->Rotation() * local.rotation : local.rotation; }
+
+Vec3 Object::LossyScale() const { return parent_ ? parent_->LossyScale() * local.scale : local.scale; }
+
+void Object::SetPosition(const Vec3& p) {
+    local.position = parent_ ? Vec3(glm::inverse(parent_->WorldMatrix()) * Vec4(p, 1.0f)) : p;
+}
+
+void Object::SetRotation(const Quat& q) { local.rotation = parent_ ? glm::inverse(parent_->Rotation()) * q : q; }
+
+void Object::SetParent(Object* parent, bool keepWorldPosition) {
+    if (parent == parent_ || parent == this) return;
+    for (Object* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    Vec3 wp = Position();
+    Quat wr = Rotation();
+    Vec3 ws = LossyScale();
+    auto& from = parent_ ? parent_->children_ : world_->roots_;
+    std::unique_ptr<Object> self;
+    for (size_t i = 0; i < from.size(); ++i)
+        if (from[i].get() == this) {
+            self = std::move(from[i]);
+            from.erase(from.begin() + static_cast<long>(i));
+            break;
+        }
+    if (!self) return;
+    parent_ = parent;
+    (parent ? parent->children_ : world_->roots_).push_back(std::move(self));
+    if (keepWorldPosition) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vec3 ps = parent ? parent->LossyScale() : Vec3(1.0f);
+        local.scale = ws / glm::max(ps, Vec3(1e-6f));
+    }
+    RefreshActive(parent ? parent->activeInHierarchy_ : true);
+}
+
+Component* Object::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    components_.push_back(std::move(c));
+    world_->ComponentAttached(raw);
+    return raw;
+}
+
+}  // namespace eng

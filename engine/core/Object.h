@@ -1,0 +1,108 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+class World;
+
+// A scene object: name, tag, active flag, an ordered list of children, a local transform and
+// components. Objects are owned by their parent (or by the world for roots).
+class Object : public Entity {
+public:
+    Object(World& world, std::string name);
+    ~Object() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    World& GetWorld() const { return *world_; }
+
+    // Own active flag.
+    bool ActiveSelf() const { return activeSelf_; }
+    // Own flag and every parent's.
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    // Activates or deactivates; components of the subtree get OnEnable/OnDisable as their activity changes.
+    void SetActive(bool on);
+    // True when the tag matches exactly.
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    Object* Parent() const { return parent_; }
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    // Child at index i, or nullptr past the end.
+    Object* ChildAt(int i) const { return i >= 0 && i < ChildCount() ? children_[static_cast<size_t>(i)].get() : nullptr; }
+    // Child at index i; throws MissingReference past the end (scripts index children by position).
+    Object& Child(int i) const;
+    // First direct child with that name, or nullptr.
+    Object* FindChild(const std::string& childName) const;
+    // Path from the scene root ("City/Cars/Car3").
+    std::string Path() const;
+    // Moves this object under `parent` (nullptr: to the scene root), keeping the world pose or the local one.
+    void SetParent(Object* parent, bool keepWorldPosition = true);
+
+    // Local pose.
+    Transform local;
+    // World pose.
+    Vec3 Position() const;
+    Quat Rotation() const;
+    Vec3 LossyScale() const;
+    Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
+    Mat4 WorldMatrix() const;
+    Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
+    Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
+    Vec3 Up() const { return Rotation() * Vec3(0, 1, 0); }
+
+    // Adds a component of type T (registered or not) and returns it.
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    // Attaches a component made elsewhere (the scene loader uses this).
+    Component* Attach(std::unique_ptr<Component> c);
+    // First component of type T, or nullptr.
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    // First component of type T on this object or a descendant (active or not), or nullptr.
+    template <class T>
+    T* GetComponentInChildren() const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->GetComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const std::vector<std::unique_ptr<Object>>& Children() const { return children_; }
+
+    // Objects that survive scene loads (services that live for the whole run).
+    bool persistent = false;
+    bool IsDestroyed() const { return destroyed_; }
+
+private:
+    friend class World;
+    void RefreshActive(bool parentActive);
+    World* world_;
+    Object* parent_ = nullptr;
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace eng

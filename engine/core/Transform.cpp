@@ -1,0 +1,40 @@
+#include "engine/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace eng {
+
+Quat QuatFromEuler(const Vec3& d) {
+    Vec3 r = glm::radians(d);
+    Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
+    Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
+    Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+Vec3 EulerFromQuat(const Quat& q) {
+    Mat4 m = glm::mat4_cast(q);
+    // m = Ry * Rx * Rz; m[2][1] = -sin(x)
+    float sx = -m[2][1];
+    sx = glm::clamp(sx, -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    Vec3 deg = glm::degrees(Vec3(x, y, z));
+    for (int i = 0; i < 3; ++i)
+        if (deg[i] < 0) deg[i] += 360.0f;
+    return deg;
+}
+
+Mat4 Transform::Matrix() const {
+    Mat4 m = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+    return glm::scale(m, scale);
+}
+
+}  // namespace eng
