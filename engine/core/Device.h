@@ -27,6 +27,13 @@ private:
     static inline bool quitRequested_ = false;
 };
 
+// The logical screen the UI lays out on (window size in windowed runs, 1280x720 headless).
+struct Screen {
+    static inline int width = 1280;
+    static inline int height = 720;
+    static inline float dpiScale = 1.0f;
+};
+
 // The wall clock the game reads (calendar waits, saved times). Tests and scenarios move it.
 class WallClock {
 public:
