@@ -112,6 +112,25 @@ struct FieldCodec<X, std::enable_if_t<std::is_same_v<X, bool> || std::is_same_v<
     static bool Set(X& m, const Value& v) { return FromValue(v, m); }
 };
 
+// 64-bit counters are seen as ints by scenarios.
+template <>
+struct FieldCodec<int64_t> {
+    static constexpr bool defined = true;
+    static const char* Kind() { return "int"; }
+    static void Load(int64_t& m, const Json& j, FieldBinder& b, const std::string& ptr) {
+        Value v;
+        LoadPlain(j, v, "int", b, ptr);
+        if (auto* i = std::get_if<int>(&v)) m = *i;
+    }
+    static Value Get(const int64_t& m) { return Value(static_cast<int>(m)); }
+    static bool Set(int64_t& m, const Value& v) {
+        int i = 0;
+        if (!FromValue(v, i)) return false;
+        m = i;
+        return true;
+    }
+};
+
 template <class C>
 struct FieldCodec<Ref<C>> {
     static constexpr bool defined = true;

@@ -18,6 +18,7 @@ const TypeInfo* Registry::Find(const std::string& name) {
     for (auto& t : Types())
         if (t->name == name) return t.get();
     if (name == "Object") return &ObjectType();
+    if (name == "Component") return &ComponentType();
     return nullptr;
 }
 
@@ -46,9 +47,10 @@ bool TypeInfo::IsA(const std::string& typeName) const {
 }
 
 const FieldInfo* Registry::FindField(const TypeInfo* t, const std::string& name) {
+    bool isComponent = t && t != &ObjectType();
     for (; t; t = t->base)
         if (auto* f = t->FindField(name)) return f;
-    return nullptr;
+    return isComponent ? ComponentType().FindField(name) : nullptr;
 }
 
 const MethodInfo* Registry::FindMethod(const TypeInfo* t, const std::string& name) {
@@ -84,6 +86,19 @@ const TypeInfo& Registry::ObjectType() {
         table.Property("eulerAngles", [](Object& o) { return o.EulerAngles(); }, [](Object& o, Vec3 v) { o.SetEulerAngles(v); });
         table.Property("childCount", [](Object& o) { return o.ChildCount(); }, [](Object&, int) {});
         table.Method("SetActive", &Object::SetActive);
+        return t;
+    }();
+    return info;
+}
+
+const TypeInfo& Registry::ComponentType() {
+    static TypeInfo info = [] {
+        TypeInfo t;
+        t.name = "Component";
+        t.type = typeid(Component);
+        FieldTable<Component> table(t);
+        table.Property("enabled", [](Component& c) { return c.Enabled(); }, [](Component& c, bool v) { c.SetEnabled(v); });
+        table.Method("SetEnabled", &Component::SetEnabled);
         return t;
     }();
     return info;
@@ -238,7 +253,7 @@ void FieldCodec<ActionList>::Load(ActionList& m, const Json& j, FieldBinder& b, 
             b.Error(p + "/method", "'" + t->name + "' has no handler '" + method + "'");
             continue;
         }
-        Action act{target->GetHandle(), mi, {}};
+        ActionBinding act{target->GetHandle(), mi, {}};
         if (mi->arg != ArgKind::None) {
             static const char* kinds[] = {"", "bool", "int", "float", "string"};
             if (!a.contains("arg") || !JsonToValue(a["arg"], act.arg, kinds[static_cast<int>(mi->arg)])) {
@@ -251,7 +266,7 @@ void FieldCodec<ActionList>::Load(ActionList& m, const Json& j, FieldBinder& b, 
 }
 
 void ActionList::Invoke() const {
-    for (const Action& a : actions) {
+    for (const ActionBinding& a : actions) {
         Entity* e = HandleTable::Lookup(a.target);
         if (!e) {
             LogWarning("button handler '" + a.method->name + "': its target no longer exists");

@@ -30,14 +30,14 @@ public:
 struct MethodInfo;
 
 // One button binding: target, handler and its argument.
-struct Action {
+struct ActionBinding {
     Handle target;
     const MethodInfo* method = nullptr;
     Value arg;
 };
 // The handlers bound to a UI event, called in order.
 struct ActionList {
-    std::vector<Action> actions;
+    std::vector<ActionBinding> actions;
     // Calls every bound handler (a missing target or reference ends only that handler).
     void Invoke() const;
     bool Empty() const { return actions.empty(); }
@@ -136,6 +136,8 @@ public:
     static void NameReferences(Component* c);
     // Pseudo type for plain objects (SetActive and friends).
     static const TypeInfo& ObjectType();
+    // Fields every component has ("enabled"), looked up after a type's own.
+    static const TypeInfo& ComponentType();
     static const std::vector<std::unique_ptr<TypeInfo>>& All();
 
 private:

@@ -126,7 +126,7 @@ TypeInfo& Registry::Register(const char* name, const char* baseName, bool creata
     info->name = name;
     info->type = typeid(T);
     if (baseName) info->base = Find(baseName);
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         if (creatable) info->create = [] { return std::unique_ptr<Component>(new T()); };
     }
     FieldTable<T> table(*info);

@@ -1,0 +1,62 @@
+#include "engine/runtime/EngineHost.h"
+
+#include "engine/core/Device.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
+
+namespace eng {
+
+EngineHost::EngineHost(RunOptions options) : options_(std::move(options)) {}
+
+EngineHost::~EngineHost() { Shutdown(); }
+
+bool EngineHost::Boot() {
+    static bool registered = false;
+    if (!registered) {
+        RegisterEngineTypes();
+        if (registerGameTypes) registerGameTypes();
+        registered = true;
+    }
+    LogSink::SetEcho(!options_.quiet);
+    Time::Reset();
+    Input::Reset();
+    Device::ResetQuit();
+    if (options_.memoryMb > 0) Device::SetSystemMemoryMB(options_.memoryMb);
+    Screen::width = options_.width;
+    Screen::height = options_.height;
+    world_ = std::make_unique<World>();
+    AddEngineSystems(*this);
+    if (onBoot) onBoot(*this);
+    auto& scenes = SceneManager::Instance();
+    scenes.SetScenesDir(options_.scenesDir.empty() ? std::string(SC_SOURCE_DIR) + "/scenes" : options_.scenesDir);
+    if (!scenes.LoadNow(options_.firstScene)) {
+        exitCode_ = 2;
+        return false;
+    }
+    return true;
+}
+
+void EngineHost::Frame(float dt) {
+    world_->Frame(dt);
+    Input::EndFrame();
+    if (SceneManager::Instance().Failed()) exitCode_ = 2;
+}
+
+bool EngineHost::QuitRequested() const { return Device::QuitRequested() || exitCode_ != 0; }
+
+void EngineHost::OnBackground() {
+    for (auto& f : onBackground) f();
+}
+
+void EngineHost::Shutdown() {
+    if (shutDown_ || !world_) return;
+    shutDown_ = true;
+    for (auto& f : onShutdown) f();
+    world_->Clear();
+    world_.reset();
+    systems_.clear();
+}
+
+}  // namespace eng

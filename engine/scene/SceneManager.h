@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/SceneLoader.h"
+
+namespace eng {
+
+// Loads scenes by name. A load asked for during a frame happens at its end: the old scene's
+// objects are destroyed (persistent objects and statics survive), then the new one is built.
+class SceneManager {
+public:
+    static SceneManager& Instance();
+    // Folder of the scene files (the shipped scenes/ unless --scenes says otherwise).
+    void SetScenesDir(const std::string& dir) { dir_ = dir; }
+    const std::string& ScenesDir() const { return dir_; }
+    // Asks for scene `name` to be loaded at the end of this frame.
+    static void LoadScene(const std::string& name);
+    // Loads at once (boot, tests). False when the scene is bad; see Problems().
+    bool LoadNow(const std::string& name);
+    // Name of the scene that is loaded now.
+    const std::string& ActiveScene() const { return active_; }
+    // Problems of the last failed load; the runtime exits with status 2 on them.
+    const std::vector<SceneProblem>& Problems() const { return problems_; }
+    bool Failed() const { return failed_; }
+    // Called after every successful load with the scene's name.
+    std::function<void(const std::string&)> onLoaded;
+    // Number of loads so far.
+    int LoadCount() const { return loads_; }
+
+private:
+    std::string dir_ = "scenes";
+    std::string active_;
+    std::vector<SceneProblem> problems_;
+    bool failed_ = false;
+    int loads_ = 0;
+};
+
+}  // namespace eng
