@@ -1,0 +1,74 @@
+#include "engine/render/MeshLibrary.h"
+
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/render/GltfLoader.h"
+
+namespace eng {
+
+std::vector<std::unique_ptr<MeshLibrary::Entry>>& MeshLibrary::Entries() {
+    static std::vector<std::unique_ptr<Entry>> entries;
+    return entries;
+}
+
+int MeshLibrary::FindKey(const std::string& key) {
+    auto& e = Entries();
+    for (size_t i = 0; i < e.size(); ++i)
+        if (e[i]->key == key) return static_cast<int>(i);
+    return -1;
+}
+
+int MeshLibrary::Primitive(PrimitiveShape shape, const Vec3& size, int segments) {
+    char key[128];
+    bool round = shape != PrimitiveShape::Box && shape != PrimitiveShape::Plane && shape != PrimitiveShape::Wedge;
+    std::snprintf(key, sizeof key, "#%s %.4g %.4g %.4g %d", PrimitiveShapeName(shape), size.x, size.y, size.z,
+                  round ? segments : 0);
+    int id = FindKey(key);
+    if (id >= 0) return id;
+    auto entry = std::make_unique<Entry>();
+    entry->key = key;
+    entry->mesh = Primitives::Make(shape, size, segments);
+    Entries().push_back(std::move(entry));
+    return Count() - 1;
+}
+
+int MeshLibrary::File(const std::string& path) {
+    std::string key = "file:" + path;
+    int id = FindKey(key);
+    if (id >= 0) return Entries()[static_cast<size_t>(id)]->mesh.vertices.empty() ? -1 : id;
+    auto entry = std::make_unique<Entry>();
+    entry->key = key;
+    std::string error;
+    if (!LoadGltfMesh(path, entry->mesh, error)) {
+        LogWarning("mesh \"" + path + "\": " + error + "; drawing a box instead");
+        entry->mesh = Mesh{};
+    }
+    bool ok = !entry->mesh.vertices.empty();
+    Entries().push_back(std::move(entry));
+    return ok ? Count() - 1 : -1;
+}
+
+int MeshLibrary::Custom(const std::string& name, Mesh mesh) {
+    std::string key = "custom:" + name;
+    int id = FindKey(key);
+    if (id >= 0) {
+        auto& e = *Entries()[static_cast<size_t>(id)];
+        e.mesh = std::move(mesh);
+        ++e.version;
+        return id;
+    }
+    auto entry = std::make_unique<Entry>();
+    entry->key = key;
+    entry->mesh = std::move(mesh);
+    Entries().push_back(std::move(entry));
+    return Count() - 1;
+}
+
+const Mesh& MeshLibrary::Get(int id) { return Entries()[static_cast<size_t>(id)]->mesh; }
+
+int MeshLibrary::Count() { return static_cast<int>(Entries().size()); }
+
+int MeshLibrary::Version(int id) { return Entries()[static_cast<size_t>(id)]->version; }
+
+}  // namespace eng

@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/Primitives.h"
+
+namespace eng {
+
+// Every mesh the process has made, shared by key: a primitive with its size and segments, or a
+// glTF file. Ids are stable for the run; the renderer uploads each id once.
+class MeshLibrary {
+public:
+    // Id of the primitive mesh (made on first use).
+    static int Primitive(PrimitiveShape shape, const Vec3& size, int segments);
+    // Id of a mesh loaded from a glTF file under the project root; -1 (with one warning) when unreadable.
+    static int File(const std::string& path);
+    // Id of a mesh made by code under a unique name (replaces an earlier one of that name).
+    static int Custom(const std::string& name, Mesh mesh);
+    static const Mesh& Get(int id);
+    static int Count();
+    // Bumped whenever a mesh is replaced (the renderer re-uploads).
+    static int Version(int id);
+
+private:
+    struct Entry {
+        std::string key;
+        Mesh mesh;
+        int version = 0;
+    };
+    static std::vector<std::unique_ptr<Entry>>& Entries();
+    static int FindKey(const std::string& key);
+};
+
+}  // namespace eng

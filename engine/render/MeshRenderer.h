@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "engine/render/Primitives.h"
+
+namespace eng {
+
+// Draws a procedural primitive (or a glTF mesh) at its object with a flat colour. Static renderers
+// are merged into big buffers when the scene is drawn; dynamic ones are drawn instanced by mesh.
+class MeshRenderer : public Component {
+public:
+    std::string shape = "box";    // box, cylinder, sphere, plane, capsule, wedge, cone
+    Vec3 size{1.0f};              // full extent (round shapes: x = diameter, y = height)
+    int segments = 12;            // sides of round shapes
+    std::string mesh;             // glTF file under the project root; replaces the shape when set
+    Vec3 offset{0.0f};            // shift from the object's origin, in its local space
+    Vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
+    Vec4 emissive{1.0f, 1.0f, 1.0f, 1.0f};  // glow colour while emissiveOn
+    bool emissiveOn = false;
+    bool castShadow = true;       // a blob shadow under it when near the ground (dynamic only)
+    bool isStatic = false;        // never moves: merged into the static batches
+    int surface = 0;              // Surface: 0 plain, 1 windows (buildings), 2 lane marks
+
+    // Mesh id in the MeshLibrary (resolved on first use and after SetShape).
+    int MeshId();
+    // Changes the shape and size from code.
+    void SetShape(PrimitiveShape s, const Vec3& newSize, int newSegments = 12);
+    // World matrix including the offset.
+    Mat4 DrawMatrix() const;
+
+    ~MeshRenderer() override { MeshRenderer::OnDisable(); }
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Renderers enabled on active objects, in no particular order.
+    static const std::vector<MeshRenderer*>& Live() { return live_; }
+    // Changes whenever a static renderer appears or goes away (the renderer then rebuilds its batches).
+    static uint64_t StaticVersion() { return staticVersion_; }
+    // Tells the renderer that static renderers moved or changed colour.
+    static void MarkStaticDirty() { ++staticVersion_; }
+
+    static void Describe(FieldTable<MeshRenderer>& t);
+
+private:
+    int meshId_ = -1;
+    int liveIndex_ = -1;
+    static inline std::vector<MeshRenderer*> live_;
+    static inline uint64_t staticVersion_ = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,17 @@
+#include "engine/render/RenderTypes.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkyMaterial.h"
+
+namespace eng {
+
+void RegisterRenderTypes() {
+    Registry::Register<MeshRenderer>("MeshRenderer");
+    Registry::Register<Camera>("Camera");
+    Registry::Register<Light>("Light");
+    Registry::Register<SkyMaterial>("SkyMaterial");
+}
+
+}  // namespace eng

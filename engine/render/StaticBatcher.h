@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+
+namespace eng {
+
+// Merges the meshes of things that never move into a few big meshes, one or more per square
+// cell of the ground (so whole cells can be culled), with the world transform and colour baked
+// into the vertices.
+class StaticBatcher {
+public:
+    // `cellSize` metres per cell side; a batch is split when it would pass `maxVertices`.
+    explicit StaticBatcher(float cellSize = 96.0f, size_t maxVertices = 1u << 18);
+
+    // Adds one mesh placed at `world`, tinted by `color` (or glowing in `emissive` when given).
+    void Add(const Mesh& mesh, const Mat4& world, const Vec4& color, const Vec4* emissive, uint8_t surface);
+    // Forgets everything added.
+    void Clear();
+    const std::vector<Mesh>& Batches() const { return batches_; }
+    size_t VertexCount() const;
+
+private:
+    float cellSize_;
+    size_t maxVertices_;
+    std::vector<Mesh> batches_;
+    std::unordered_map<int64_t, size_t> openBatch_;
+};
+
+}  // namespace eng
