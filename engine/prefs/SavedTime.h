@@ -1,0 +1,29 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Device.h"
+
+namespace eng {
+
+// Saved-time text: a local date and time to the whole second, "YYYY-MM-DD HH:MM:SS".
+// One formatter and one parser; every saved date of the game goes through them.
+
+// The text of the earliest date the store can hold (a reward slot never claimed).
+inline constexpr std::string_view kEarliestSavedTimeText = "0001-01-01 00:00:00";
+
+// The time point that stands for the earliest date (the clock cannot reach year 1 itself).
+// It formats to kEarliestSavedTimeText, and that text parses back to it.
+WallClock::TimePoint EarliestSavedTime();
+
+// The local date and time of `t`, fractions of a second dropped. Times before the clock's
+// range or outside the years 1-9999 format as the earliest date.
+std::string FormatSavedTime(WallClock::TimePoint t);
+
+// The time a saved-time text stands for, or nullopt when it is not exactly of that form or
+// names no real date (month 13, 30 February, 24:00:00) or a date the clock cannot hold.
+// A local time skipped by a daylight-saving change reads as the real time next to it.
+std::optional<WallClock::TimePoint> ParseSavedTime(std::string_view text);
+
+}  // namespace eng
