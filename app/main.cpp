@@ -7,18 +7,15 @@
 
 #include "engine/runtime/EngineHost.h"
 #include "engine/runtime/HeadlessRuntime.h"
-#if __has_include("game/GameTypes.h")
+#ifdef SC_HAS_GAME
 #include "game/GameTypes.h"
-#define SC_HAS_GAME 1
 #endif
-#if __has_include("engine/runtime/WindowedRuntime.h")
+#ifdef SC_HAS_WINDOW
 #include "engine/runtime/WindowedRuntime.h"
-#define SC_HAS_WINDOW 1
 #endif
-#if __has_include("engine/prefs/PrefsCli.h")
+#ifdef SC_HAS_PREFS
 #include "engine/prefs/PrefsCli.h"
-#include "engine/prefs/PrefStore.h"
-#define SC_HAS_PREFS 1
+#include "engine/prefs/DataDir.h"
 #endif
 #include <iostream>
 

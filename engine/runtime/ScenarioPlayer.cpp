@@ -185,8 +185,8 @@ bool ScenarioPlayer::Fail(const Step& s, const std::string& what) {
 void ScenarioPlayer::BeforeFrame() {
     if (done_) return;
     if (waitFrames_ > 0) {
-        --waitFrames_;
-        if (waitFrames_ > 0 || !afterWait_) return;
+        --waitFrames_;  // one frame of the wait has run
+        if (waitFrames_ > 0) return;
     }
     if (afterWait_) {
         auto f = std::move(afterWait_);
@@ -197,8 +197,7 @@ void ScenarioPlayer::BeforeFrame() {
     while (next_ < steps_.size() && waitFrames_ == 0 && !afterWait_) {
         const Step& s = steps_[next_++];
         if (!Run(s)) return;
-        if (waitFrames_ > 0) --waitFrames_;  // this frame is the first of the wait
-        if (waitFrames_ > 0 || afterWait_) return;
+        if (waitFrames_ > 0 || afterWait_) return;  // let the frames run
     }
     if (next_ >= steps_.size() && waitFrames_ == 0 && !afterWait_) done_ = true;
 }
@@ -590,11 +589,15 @@ bool ScenarioPlayer::Run(const Step& s) {
                 if (!Equal(v, expected)) return Fail(s, "found " + ValueToString(v));
             }
         } else if (k == "log") {
-            bool found = false;
-            for (auto& l : log_)
-                if (l == a[2] || l == "warning: " + a[2]) found = true;
-            log_.clear();
-            if (!found) return Fail(s, "no such line was logged since the last expect log");
+            // Lines are consumed up to the one found, so successive expectations check their order.
+            size_t found = log_.size();
+            for (size_t k = 0; k < log_.size() && found == log_.size(); ++k)
+                if (log_[k] == a[2]) found = k;
+            if (found == log_.size()) {
+                log_.clear();
+                return Fail(s, "no such line was logged since the last expect log");
+            }
+            log_.erase(log_.begin(), log_.begin() + static_cast<long>(found) + 1);
         }
     }
     return true;
