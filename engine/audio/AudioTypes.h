@@ -1,0 +1,6 @@
+#pragma once
+
+namespace eng {
+// Registers AudioSource and AudioListener for scene files and scenarios.
+void RegisterAudioTypes();
+}  // namespace eng

@@ -1,0 +1,94 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/CommandRing.h"
+
+namespace eng {
+
+// Where a voice is, as the audio thread last reported it.
+struct VoiceStatus {
+    uint32_t generation = 0;  // the Start it belongs to
+    bool finished = false;    // a one-shot that reached its end
+    uint32_t frame = 0;       // position in the clip's frames
+};
+
+// Loudness of the last mixed block (both channels), for meters and tests.
+struct MixMeter {
+    float peakLeft = 0, peakRight = 0;
+    float rmsLeft = 0, rmsRight = 0;
+};
+
+// The voice table and the stereo mix. The frame thread posts Start/Stop/Pause/Resume through a
+// lock-free queue and sets gains and pitch through atomics; Process (the audio thread, or the
+// frame thread when no device is open) applies them and adds every playing voice into the output.
+class Mixer {
+public:
+    static constexpr int kMaxVoices = 128;
+
+    explicit Mixer(int sampleRate = 48000) : rate_(sampleRate) {}
+
+    // Output frames per second; set it only while nothing calls Process.
+    void SetSampleRate(int rate) { rate_ = rate; }
+    int SampleRate() const { return rate_; }
+
+    // Frame thread. Each returns false when the command queue is full.
+    // Set the voice's parameters first: Start picks them up.
+    bool Start(int voice, uint32_t generation, const AudioClip* clip, uint32_t startFrame = 0);
+    bool Stop(int voice);
+    bool Pause(int voice);
+    bool Resume(int voice);
+    // Gains per channel, pitch (playback speed), looping and music flag of a voice, picked up by
+    // the next block.
+    void SetParams(int voice, float gainLeft, float gainRight, float pitch, bool loop, bool music);
+    // What the audio thread last reported for a voice.
+    VoiceStatus Status(int voice) const;
+    // Master volumes in [0, 1] for voices marked as music and for all the others.
+    void SetMasterVolumes(float music, float sfx);
+    float MusicVolume() const { return musicVolume_.load(std::memory_order_relaxed); }
+    float SfxVolume() const { return sfxVolume_.load(std::memory_order_relaxed); }
+
+    // Audio thread: applies the posted commands and writes `frames` interleaved stereo frames.
+    void Process(float* stereoOut, int frames);
+    // Meter of the last block.
+    MixMeter LastMeter() const;
+    // Voices that were mixed in the last block.
+    int ActiveVoices() const { return activeVoices_.load(std::memory_order_relaxed); }
+
+private:
+    enum class Kind : uint8_t { Start, Stop, Pause, Resume };
+    struct Command {
+        Kind kind = Kind::Stop;
+        uint16_t voice = 0;
+        uint32_t generation = 0;
+        const AudioClip* clip = nullptr;
+        uint32_t startFrame = 0;
+    };
+    struct Voice {  // audio thread only
+        const AudioClip* clip = nullptr;
+        double position = 0;
+        uint32_t generation = 0;
+        bool active = false, paused = false;
+        float gainLeft = 0, gainRight = 0;  // gains reached by the end of the last block
+    };
+    struct Params {
+        std::atomic<float> left{0}, right{0}, pitch{1};
+        std::atomic<bool> loop{false}, music{false};
+    };
+    bool Post(const Command& c);
+    void Apply(const Command& c);
+    void Publish(int voice, const Voice& v, bool finished);
+
+    int rate_;
+    CommandRing<Command, 4096> commands_;
+    std::array<Voice, kMaxVoices> voices_{};
+    std::array<Params, kMaxVoices> params_{};
+    std::array<std::atomic<uint64_t>, kMaxVoices> status_{};
+    std::atomic<float> musicVolume_{1}, sfxVolume_{1};
+    std::atomic<float> peakL_{0}, peakR_{0}, rmsL_{0}, rmsR_{0};
+    std::atomic<int> activeVoices_{0};
+};
+
+}  // namespace eng
