@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/scene/SceneManager.h"
 
 namespace eng {
@@ -30,6 +31,11 @@ Sequence SandboxProbe::ReachMissing() {
 
 void SandboxProbe::Reload() { SceneManager::LoadScene("Sandbox"); }
 
+void SandboxProbe::SaveNumber(int n) {
+    PrefStore::Instance().SetInt("sandbox_number", n);
+    PrefStore::Instance().Flush();
+}
+
 void SandboxProbe::Describe(FieldTable<SandboxProbe>& t) {
     t.Field("target", &SandboxProbe::target);
     t.Field("missing", &SandboxProbe::missing);
@@ -38,6 +44,7 @@ void SandboxProbe::Describe(FieldTable<SandboxProbe>& t) {
     t.Field("frames", &SandboxProbe::frames);
     t.Static("starts", &SandboxProbe::starts);
     t.Method("Reload", &SandboxProbe::Reload);
+    t.Method("SaveNumber", &SandboxProbe::SaveNumber);
 }
 
 }  // namespace eng

@@ -21,6 +21,8 @@ public:
     void Update() override { ++frames; }
     // Loads the sandbox scene again (at the end of the frame).
     void Reload();
+    // Stores a number in the saved state and flushes it ("sandbox_number").
+    void SaveNumber(int n);
     static void Describe(FieldTable<SandboxProbe>& t);
 
 private:

@@ -1,0 +1,65 @@
+#pragma once
+// A headless game for whole-process benchmarks: boots a scene, optionally plays a setup scenario
+// (board a car, hold the throttle...) and then runs plain frames.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/runtime/EngineHost.h"
+#include "engine/runtime/ScenarioPlayer.h"
+#ifdef SC_HAS_GAME
+#include "game/GameTypes.h"
+#endif
+
+namespace bench {
+
+struct Args {
+    std::string scene = "Sandbox";
+    std::string setup;  // scenario played before measuring
+    double seconds = 60;
+};
+
+inline Args ParseArgs(int argc, char** argv) {
+    Args a;
+    for (int i = 1; i < argc; ++i) {
+        std::string s = argv[i];
+        if (s == "--setup" && i + 1 < argc) a.setup = argv[++i];
+        else if (s == "--seconds" && i + 1 < argc) a.seconds = std::atof(argv[++i]);
+        else a.scene = s;
+    }
+    return a;
+}
+
+// Boots the host on the scene and plays the setup scenario to its end. False on failure.
+inline bool Start(eng::EngineHost& host, const Args& a) {
+#ifdef SC_HAS_GAME
+    eng::EngineHost::registerGameTypes = [] { RegisterGameTypes(); };
+#endif
+    if (!host.Boot()) return false;
+    if (a.setup.empty()) return true;
+    eng::ScenarioPlayer player(host.GetWorld());
+    player.hooks = host.scenarioHooks;
+    std::string error;
+    if (!player.Load(a.setup, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    while (true) {
+        player.BeforeFrame();
+        if (player.Done()) break;
+        host.Frame(1.0f / 60.0f);
+    }
+    if (player.ExitCode() != 0) std::fprintf(stderr, "setup failed: %s\n", player.Failure().c_str());
+    return player.ExitCode() == 0;
+}
+
+inline eng::RunOptions Options(const Args& a) {
+    eng::RunOptions o;
+    o.headless = true;
+    o.quiet = true;
+    o.firstScene = a.scene;
+    o.dataDir = "/tmp/siren-city-bench";
+    return o;
+}
+
+}  // namespace bench
