@@ -1,0 +1,20 @@
+#include "engine/kit/character/CharacterKitTypes.h"
+
+#include "engine/core/Registry.h"
+#include "engine/kit/character/CharacterController.h"
+#include "engine/kit/character/EnemyAI.h"
+#include "engine/kit/character/Health.h"
+#include "engine/kit/character/MeleeAttack.h"
+#include "engine/kit/character/ThirdPersonCamera.h"
+
+namespace eng {
+
+void RegisterCharacterKitTypes() {
+    Registry::Register<CharacterController>("CharacterController");
+    Registry::Register<ThirdPersonCamera>("ThirdPersonCamera");
+    Registry::Register<MeleeAttack>("MeleeAttack");
+    Registry::Register<Health>("Health");
+    Registry::Register<EnemyAI>("EnemyAI");
+}
+
+}  // namespace eng

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace eng {
+
+// Registers the on-foot character types: CharacterController, ThirdPersonCamera, MeleeAttack,
+// Health, EnemyAI.
+void RegisterCharacterKitTypes();
+
+}  // namespace eng

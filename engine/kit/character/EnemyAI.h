@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+template <class T>
+class FieldTable;
+class CharacterController;
+class MeleeAttack;
+class Health;
+
+// A hostile character: idles until its target comes within `detectRadius`, then walks up to it
+// and strikes with its MeleeAttack once within `attackRange`. It gives up when the target gets
+// beyond `loseRadius`, and stops for good when it or its target dies.
+class EnemyAI : public Component {
+public:
+    enum class State { Idle, Chase, Attack, Dead };
+
+    Ref<Object> target;         // whom to go for; found by `targetTag` when empty
+    std::string targetTag;      // tag of the target to look up when `target` is empty
+    float detectRadius = 12.0f;
+    float loseRadius = 18.0f;
+    float attackRange = 1.3f;   // metres between the two, on the ground plane
+    float moveSpeed = 2.5f;     // without a CharacterController the object is moved directly
+    float turnSpeed = 540.0f;   // degrees per second
+    bool runWhenChasing = false;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+    State CurrentState() const { return state_; }
+    static const char* StateName(State s);
+
+    static void Describe(FieldTable<EnemyAI>& t);
+
+private:
+    Object* FindTarget();
+    void Halt();
+    void Face(const Vec3& direction);
+
+    State state_ = State::Idle;
+    float searchTimer_ = 0.0f;
+    Ref<CharacterController> mover_;
+    Ref<MeleeAttack> melee_;
+    Ref<Health> health_;
+};
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+template <class T>
+class FieldTable;
+class Health;
+
+// A punch: damages every living Health within `range` metres and half of `angle` degrees of the
+// object's forward direction, at most once per `cooldown` seconds. The player's attack follows
+// the Attack action; enemies call Strike() themselves. `arm`, if set, swings as the blow lands.
+class MeleeAttack : public Component {
+public:
+    float damage = 10.0f;
+    float range = 1.6f;
+    float angle = 90.0f;       // full width of the cone, degrees
+    float cooldown = 0.8f;     // seconds between blows
+    bool useInput = false;     // true: the Attack action triggers it
+    Ref<Object> arm;           // swung forward and back on each blow
+    float swingDuration = 0.3f;
+
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+
+    // Strikes now if the cooldown allows; returns how many targets were hit, or -1 when still cooling down.
+    int Strike();
+    // Handler form of Strike.
+    void Attack() { Strike(); }
+    // True when a blow may be struck now.
+    bool Ready() const;
+    // True when `target` stands in the cone in front.
+    bool InReach(const Health& target) const;
+    // Number of blows struck so far.
+    int Blows() const { return blows_; }
+
+    static void Describe(FieldTable<MeleeAttack>& t);
+
+private:
+    Sequence Swing();
+
+    double lastBlow_ = -1e9;
+    int blows_ = 0;
+    Quat armRest_{1.0f, 0.0f, 0.0f, 0.0f};
+    SequenceHandle swing_{};
+    bool swinging_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+#include "engine/kit/character/ThirdPersonCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace eng {
+
+void ThirdPersonCamera::Awake() {
+    target.Named("target");
+    if (minDistance > distance) minDistance = distance;
+}
+
+void ThirdPersonCamera::OnEnable() { Snap(); }
+
+void ThirdPersonCamera::Snap() {
+    if (const Object* t = target.Get()) {
+        const Vec3 f = t->Forward();
+        yaw_ = glm::degrees(std::atan2(f.x, f.z));
+    }
+    current_ = distance;
+    Place(0.0f, true);
+}
+
+void ThirdPersonCamera::LateUpdate() {
+    // Orbiting answers the player even while the game is paused.
+    const float dt = Time::unscaledDeltaTime;
+    yaw_ += Input::Axis(Input::LookX) * orbitSpeed * dt;
+    yaw_ = std::remainder(yaw_, 360.0f);
+    pitch = std::clamp(pitch - Input::Axis(Input::LookY) * orbitSpeed * dt, minPitch, maxPitch);
+    Place(dt, false);
+}
+
+void ThirdPersonCamera::Place(float dt, bool snap) {
+    const Object* t = target.Get();
+    if (!t) return;
+    const Vec3 pivot = t->Position() + Vec3(0.0f, pivotHeight, 0.0f);
+    const Quat rot = glm::angleAxis(glm::radians(yaw_), Vec3(0, 1, 0)) * glm::angleAxis(glm::radians(pitch), Vec3(1, 0, 0));
+    const Vec3 back = -(rot * Vec3(0, 0, 1));
+
+    // Pull in in front of whatever solid stands between the pivot and the wanted place.
+    float allowed = distance;
+    if (PhysicsWorld* physics = GetObject().GetWorld().GetSystem<PhysicsWorld>()) {
+        RaycastHit hit;
+        const float start = 0.3f;  // starts outside the character's own capsule
+        if (physics->Raycast(pivot + back * start, back, distance - start + collisionMargin, hit, true) && hit.object != t)
+            allowed = std::max(minDistance, hit.distance + start - collisionMargin);
+    }
+    if (snap || allowed < current_) current_ = allowed;  // in at once, so the view is never blocked
+    else current_ = std::min(allowed, current_ + returnSpeed * dt);
+
+    Object& self = GetObject();
+    self.SetPosition(pivot + back * current_);
+    self.SetRotation(rot);
+}
+
+void ThirdPersonCamera::Describe(FieldTable<ThirdPersonCamera>& t) {
+    t.Field("target", &ThirdPersonCamera::target);
+    t.Field("distance", &ThirdPersonCamera::distance);
+    t.Field("minDistance", &ThirdPersonCamera::minDistance);
+    t.Field("pivotHeight", &ThirdPersonCamera::pivotHeight);
+    t.Field("pitch", &ThirdPersonCamera::pitch);
+    t.Field("minPitch", &ThirdPersonCamera::minPitch);
+    t.Field("maxPitch", &ThirdPersonCamera::maxPitch);
+    t.Field("orbitSpeed", &ThirdPersonCamera::orbitSpeed);
+    t.Field("returnSpeed", &ThirdPersonCamera::returnSpeed);
+    t.Field("collisionMargin", &ThirdPersonCamera::collisionMargin);
+    t.Property("yaw", [](ThirdPersonCamera& c) { return c.Yaw(); }, [](ThirdPersonCamera& c, float v) { c.SetYaw(v); });
+}
+
+}  // namespace eng

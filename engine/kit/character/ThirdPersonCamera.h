@@ -1,0 +1,49 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+template <class T>
+class FieldTable;
+
+// Follows a character from behind and above, orbiting with the LookX/LookY axes. When a wall or
+// anything solid stands between the character and the camera, the camera pulls in in front of it
+// and eases back out once the view is clear. Sits on the camera object itself.
+class ThirdPersonCamera : public Component {
+public:
+    Ref<Object> target;           // the character followed
+    float distance = 4.5f;        // metres behind the pivot
+    float minDistance = 0.6f;     // closest a pull-in may bring it
+    float pivotHeight = 1.6f;     // the pivot sits this far above the target's origin
+    float pitch = 15.0f;          // degrees, looking down
+    float minPitch = -30.0f;
+    float maxPitch = 70.0f;
+    float orbitSpeed = 180.0f;    // degrees per second at full axis
+    float returnSpeed = 6.0f;     // metres per second when easing back out after a pull-in
+    float collisionMargin = 0.2f; // kept between the camera and what it pulled in for
+
+    void Awake() override;
+    void OnEnable() override;
+    void LateUpdate() override;
+
+    // Heading of the camera, degrees about the up axis.
+    float Yaw() const { return yaw_; }
+    void SetYaw(float degrees) { yaw_ = degrees; }
+    // Distance to the pivot this frame (shorter than `distance` while pulled in).
+    float CurrentDistance() const { return current_; }
+    // Puts the camera straight at its place behind the target (no easing).
+    void Snap();
+
+    static void Describe(FieldTable<ThirdPersonCamera>& t);
+
+private:
+    void Place(float dt, bool snap);
+
+    float yaw_ = 0.0f;
+    float current_ = 0.0f;
+    bool placed_ = false;
+};
+
+}  // namespace eng

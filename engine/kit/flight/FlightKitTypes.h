@@ -1,0 +1,8 @@
+#pragma once
+
+namespace eng {
+
+// Registers the helicopter types: HelicopterFlight, HelicopterCamera.
+void RegisterFlightKitTypes();
+
+}  // namespace eng
