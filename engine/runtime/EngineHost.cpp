@@ -1,5 +1,7 @@
 #include "engine/runtime/EngineHost.h"
 
+#include <fstream>
+
 #include "engine/core/Device.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -31,7 +33,13 @@ bool EngineHost::Boot() {
     if (onBoot) onBoot(*this);
     auto& scenes = SceneManager::Instance();
     scenes.SetScenesDir(options_.scenesDir.empty() ? std::string(SC_SOURCE_DIR) + "/scenes" : options_.scenesDir);
-    if (!scenes.LoadNow(options_.firstScene)) {
+    std::string first = options_.firstScene;
+    if (first.empty()) {
+        // The splash scene opens the game; builds without the front end start in the city.
+        std::ifstream splash(scenes.ScenesDir() + "/Splash.json");
+        first = splash ? "Splash" : "GamePlay";
+    }
+    if (!scenes.LoadNow(first)) {
         exitCode_ = 2;
         return false;
     }
