@@ -201,13 +201,14 @@ bool PrefStore::LoadRows(const std::string& path, std::string& why, int& rc) {
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const unsigned char* k = sqlite3_column_text(st, 0);
         const unsigned char* kindText = sqlite3_column_text(st, 1);
-        auto kind = kindText ? PrefKindFromName(reinterpret_cast<const char*>(kindText)) : std::nullopt;
+        std::optional<PrefKind> parsed;
+        if (kindText) parsed = PrefKindFromName(reinterpret_cast<const char*>(kindText));
         int type = sqlite3_column_type(st, 2);
-        bool ok = k && kind;
+        bool ok = k && parsed.has_value();
         Entry e;
         if (ok) {
-            e.kind = *kind;
-            switch (*kind) {
+            e.kind = parsed.value_or(PrefKind::Int);
+            switch (e.kind) {
                 case PrefKind::Int: {
                     sqlite3_int64 v = sqlite3_column_int64(st, 2);
                     ok = type == SQLITE_INTEGER && v >= INT32_MIN && v <= INT32_MAX;

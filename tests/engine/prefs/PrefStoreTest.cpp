@@ -15,6 +15,8 @@
 #include "engine/prefs/PrefsTestSupport.h"
 
 // Counts heap allocations made on the current thread (the frame thread of these tests).
+// GCC sees the replaced new and delete meet malloc and free once inlined, which is the point.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 thread_local long threadAllocations = 0;
 }
