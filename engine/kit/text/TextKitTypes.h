@@ -1,0 +1,6 @@
+#pragma once
+
+namespace eng {
+// Registers the text effects (Typewriter).
+void RegisterTextKitTypes();
+}  // namespace eng
