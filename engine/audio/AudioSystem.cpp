@@ -40,11 +40,16 @@ void AudioSystem::Callback(void* self, uint8_t* stream, int bytes) {
 bool AudioSystem::OpenDevice() {
     if (device_) return true;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            LogWarning(std::string("audio: SDL audio did not start (") + SDL_GetError() + ")");
-            return false;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            ownsSubsystem_ = true;
+        } else {
+            LogWarning(std::string("audio: SDL audio did not start (") + SDL_GetError() + "); using the dummy driver");
+            if (SDL_AudioInit("dummy") != 0) {
+                LogWarning(std::string("audio: no audio output (") + SDL_GetError() + "); sounds follow the frame clock");
+                return false;
+            }
+            ownsDriver_ = true;
         }
-        ownsSubsystem_ = true;
     }
     SDL_AudioSpec want{};
     want.freq = 48000;
@@ -60,10 +65,11 @@ bool AudioSystem::OpenDevice() {
         LogWarning(std::string("audio: no sound device (") + SDL_GetError() + "); using the dummy driver");
         SDL_AudioQuit();
         if (SDL_AudioInit("dummy") == 0) device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
+        if (!ownsSubsystem_) ownsDriver_ = true;
     }
     if (!device_) {
         LogWarning(std::string("audio: no audio output (") + SDL_GetError() + "); sounds follow the frame clock");
-        driver_ = "none";
+        CloseDevice();
         return false;
     }
     mixer_.SetSampleRate(have.freq);
@@ -80,10 +86,9 @@ void AudioSystem::CloseDevice() {
         device_ = 0;
         driver_ = "none";
     }
-    if (ownsSubsystem_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        ownsSubsystem_ = false;
-    }
+    if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    else if (ownsDriver_) SDL_AudioQuit();
+    ownsSubsystem_ = ownsDriver_ = false;
 }
 
 void AudioSystem::SetMusicVolume(float v) { mixer_.SetMasterVolumes(v, mixer_.SfxVolume()); }

@@ -55,7 +55,8 @@ private:
 
     Mixer mixer_;
     uint32_t device_ = 0;
-    bool ownsSubsystem_ = false;
+    bool ownsSubsystem_ = false;  // SDL_InitSubSystem was ours
+    bool ownsDriver_ = false;     // a driver started with SDL_AudioInit was ours
     std::string driver_ = "none";
     std::array<int, Mixer::kMaxVoices> free_{};
     int freeCount_ = 0;
