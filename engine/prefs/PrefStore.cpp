@@ -155,14 +155,14 @@ int PrefStore::OpenFile(const std::string& path, std::string& why, int& rc) {
     bool existed = fs::exists(path, ec);
     if (existed && !fs::is_regular_file(path, ec)) return fail(SQLITE_CANTOPEN, "not a regular file");
 
-    rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         // A file that cannot be opened is unreadable; a directory that refuses a new file is not.
         return fail(existed ? rc : SQLITE_READONLY, msg);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
 
     std::vector<std::string> rows;
     if (!QueryTexts(db_, "PRAGMA journal_mode=WAL", rows, rc)) return fail(rc, sqlite3_errmsg(db_));
@@ -405,6 +405,11 @@ void PrefStore::Tick(float dt) {
 int PrefStore::PendingWrites() const {
     std::lock_guard<std::mutex> lk(mutex_);
     return static_cast<int>(dirtyList_.size() + inbox_.count + inFlight_) + keptBack_.load();
+}
+
+void PrefStore::SetBusyTimeout(int ms) {
+    busyTimeoutMs_ = ms;
+    if (db_) sqlite3_busy_timeout(db_, ms);  // the connection serialises this with the writer
 }
 
 void PrefStore::WaitForWriter() {

@@ -99,6 +99,9 @@ public:
     void WaitForWriter();
     // Test hook: while set, every disk write fails as an I/O error would.
     void FailWritesForTest(bool fail) { failWrites_ = fail; }
+    // How long a disk write waits for another process that holds the file (default 2000 ms);
+    // past that the write fails and is retried later.
+    void SetBusyTimeout(int ms);
 
 private:
     struct Write {
@@ -134,6 +137,7 @@ private:
     std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    int busyTimeoutMs_ = 2000;
 
     // Shared with the writer thread, under mutex_.
     mutable std::mutex mutex_;

@@ -271,6 +271,32 @@ TEST(PrefStoreFailures, FailedWriteIsKeptAndRetriedWithNewerValuesWinning) {
     EXPECT_EQ(again.GetInt("totalscore"), 25);
 }
 
+TEST(PrefStoreFailures, AFileLockedByAnotherProcessIsWrittenOnceItIsFree) {
+    TempDir dir;
+    LogCapture log;
+    PrefStore s(dir.Path());
+    s.SetBusyTimeout(20);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbOf(dir).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    s.SetInt("Profile", 6);
+    s.Flush();
+    s.WaitForWriter();
+    s.Tick(0.0f);
+    EXPECT_EQ(log.WarningsContaining("keeping them and retrying"), 1);
+    EXPECT_EQ(s.PendingWrites(), 1);
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    s.Flush();
+    s.WaitForWriter();
+    EXPECT_EQ(DiskValue(DbOf(dir), "Profile"), "6");
+    EXPECT_EQ(s.PendingWrites(), 0);
+    // A busy file is not a damaged one.
+    EXPECT_TRUE(dir.Entries("prefs.db.corrupt-").empty());
+}
+
 TEST(PrefStoreFailures, CloseWhileWritesFailReportsItAndKeepsValuesInMemory) {
     TempDir dir;
     LogCapture log;
