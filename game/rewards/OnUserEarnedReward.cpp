@@ -1,0 +1,25 @@
+#include "game/rewards/OnUserEarnedReward.h"
+
+#include "engine/core/World.h"
+#include "game/gameplay/GameManager.h"
+#include "game/world/DriveExitSys.h"
+
+void OnUserEarnedReward() {
+    // Each outcome runs on its own: a missing reference inside one ends only that one.
+    if (DriveExitSys::currentCar && DriveExitSys::isDriving)
+        if (GameManager* gm = GameManager::Instance.Get())
+            eng::World::GuardFast(gm, "Sitting_In_Car", [gm] { gm->Sitting_In_Car(); });
+
+    if (DriveExitSys::CurrentQaurd && DriveExitSys::isDrivingBike)
+        if (DriveExitSys* des = DriveExitSys::instance.Get())
+            eng::World::GuardFast(des, "Quard_Drive", [des] { des->Quard_Drive(); });
+
+    if (GameManager::Chopperget) {
+        // A request made in a scene that is gone can never be met, so it lapses either way.
+        GameManager::Chopperget = false;
+        if (GameManager* gm = GameManager::Instance.Get())
+            eng::World::GuardFast(gm, "ChopperDrive", [gm] { gm->ChopperDrive(); });
+    }
+}
+
+void OnRewardedAdClosed() { GameManager::Chopperget = false; }

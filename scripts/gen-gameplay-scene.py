@@ -1,0 +1,663 @@
+#!/usr/bin/env python3
+"""Writes scenes/GamePlay.json and the vehicle prefabs it uses.
+
+The free-roam scene: a generated city around the spawn point, the five garage cars, parked cars,
+quad bikes, the helicopter on its pad, the fixed car rig, the on-foot character, the cameras, the
+HUD with every button and panel the gameplay scripts switch, and placeholders for level content.
+
+Components whose type no engine module registers yet are left out (with a note on stderr), so
+the scene keeps loading while modules land. Run it again after adding a module.
+"""
+import json
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# ---------------------------------------------------------------- registered types
+
+
+def registered_types():
+    names = set()
+    pat = re.compile(r'Register<[^>]+>\(\s*"([A-Za-z_0-9]+)"')
+    for top in ("engine", "game"):
+        for d, _, files in os.walk(os.path.join(ROOT, top)):
+            for f in files:
+                if f.endswith((".cpp", ".h")):
+                    with open(os.path.join(d, f), encoding="utf-8", errors="replace") as fh:
+                        names.update(pat.findall(fh.read()))
+    return names
+
+
+TYPES = registered_types()
+SKIPPED = set()
+
+
+def comp(type_, **fields):
+    """A component entry, or None when no module registers the type."""
+    if type_ not in TYPES:
+        SKIPPED.add(type_)
+        return None
+    d = {"type": type_}
+    d.update(fields)
+    return d
+
+
+def obj(name, components=(), children=(), **keys):
+    o = {"name": name}
+    o.update(keys)
+    cs = [c for c in components if c]
+    if cs:
+        o["components"] = cs
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def mesh(shape, size, color, **kw):
+    return comp("MeshRenderer", shape=shape, size=size, color=color, **kw)
+
+
+def box_collider(size, center=(0, 0, 0), trigger=False):
+    c = comp("BoxCollider", size=list(size), center=list(center))
+    if c and trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def part(name, shape, size, color, position=(0, 0, 0), active=True, rotation=None, **kw):
+    o = obj(name, [mesh(shape, list(size), color, **kw)], position=list(position))
+    if rotation:
+        o["rotation"] = list(rotation)
+    if not active:
+        o["active"] = False
+    return o
+
+
+# ---------------------------------------------------------------- world layout
+
+SPAWN = [-935.04, 33.33, -306.8337]
+BLOCK = 60.0
+ROAD = 12.0
+STEP = BLOCK + ROAD
+GROUND_Y = 32.6  # road surface; vehicles spawn a little above it
+# Road line 3 (along z) runs through the spawn point; the spawn sits half-way between lines 2 and 3 in z.
+CITY_ORIGIN = [SPAWN[0] - 3 * STEP, GROUND_Y, SPAWN[2] - 2.5 * STEP]
+
+
+def line_x(i):
+    return CITY_ORIGIN[0] + i * STEP
+
+
+def line_z(j):
+    return CITY_ORIGIN[2] + j * STEP
+
+
+def block_centre(bx, bz):
+    return [line_x(bx) + STEP / 2, GROUND_Y, line_z(bz) + STEP / 2]
+
+
+PAD = block_centre(3, 2)      # helipad: open lot east of the spawn road
+STATION = (2, 3)              # police station lot
+RIG_LOT = block_centre(2, 2)  # the fixed car rig stands in the open lot west of the spawn road
+
+# ---------------------------------------------------------------- prefabs
+
+
+def vehicle_children(kind):
+    """Children by index: 0 driving, 1 brake lights, 2 siren lights, 3 indicators (left, right),
+    4 boarding, 5 cut-scene, 6 hidden once driven; visuals follow from index 7."""
+    red = "#ff2020"
+    amber = "#ffb000"
+    if kind == "car":
+        return [
+            part("Driving", "capsule", [0.5, 0.9, 0.5], "#1c3a6e", [0.0, 1.0, 0.2], active=False),
+            obj("BrakeLights", active=False, children=[
+                part("L", "box", [0.4, 0.15, 0.05], red, [-0.7, 0.75, -2.22], emissive=red, emissiveOn=True),
+                part("R", "box", [0.4, 0.15, 0.05], red, [0.7, 0.75, -2.22], emissive=red, emissiveOn=True)]),
+            obj("SirenLights", [comp("LightFlasher")], active=False, position=[0, 1.62, -0.2], children=[
+                part("Red", "box", [0.5, 0.14, 0.25], "#ff1010", [-0.3, 0, 0], emissive="#ff1010", emissiveOn=True),
+                part("Blue", "box", [0.5, 0.14, 0.25], "#1040ff", [0.3, 0, 0], emissive="#1040ff", emissiveOn=True)]),
+            obj("Indicators", children=[
+                part("Left", "box", [0.2, 0.12, 0.05], amber, [-0.85, 0.75, 2.22], active=False, emissive=amber, emissiveOn=True),
+                part("Right", "box", [0.2, 0.12, 0.05], amber, [0.85, 0.75, 2.22], active=False, emissive=amber, emissiveOn=True)]),
+            part("Boarding", "box", [0.08, 0.8, 1.0], "#e8e8f0", [-1.15, 0.9, 0.3], active=False),
+            part("CutScene", "cone", [0.6, 0.8, 0.6], "#ffd000", [0, 2.6, 0], active=False),
+            part("Marker", "cone", [0.7, 0.9, 0.7], "#30d0ff", [0, 2.8, 0], emissive="#30d0ff", emissiveOn=True),
+            part("Body", "box", [2.0, 0.7, 4.4], "{body}", [0, 0.6, 0], castShadow=True),
+            part("Cabin", "box", [1.8, 0.6, 2.2], "#20242c", [0, 1.2, -0.2]),
+            part("Doors", "box", [2.02, 0.3, 1.6], "#f4f4f4", [0, 0.65, 0]),
+            part("WheelFL", "cylinder", [0.7, 0.3, 0.7], "#101010", [-0.95, 0.35, 1.4], rotation=[0, 0, 90]),
+            part("WheelFR", "cylinder", [0.7, 0.3, 0.7], "#101010", [0.95, 0.35, 1.4], rotation=[0, 0, 90]),
+            part("WheelRL", "cylinder", [0.7, 0.3, 0.7], "#101010", [-0.95, 0.35, -1.4], rotation=[0, 0, 90]),
+            part("WheelRR", "cylinder", [0.7, 0.3, 0.7], "#101010", [0.95, 0.35, -1.4], rotation=[0, 0, 90]),
+        ]
+    # quad bike: 0 driving, 2 siren lights, 3 level-1 cut-scene, 4 hidden when boarded
+    return [
+        part("Driving", "capsule", [0.45, 0.9, 0.45], "#1c3a6e", [0, 1.1, -0.1], active=False),
+        obj("Unused1", active=False),
+        obj("SirenLights", [comp("LightFlasher")], active=False, position=[0, 1.3, -0.7], children=[
+            part("Red", "box", [0.2, 0.1, 0.1], "#ff1010", [-0.12, 0, 0], emissive="#ff1010", emissiveOn=True),
+            part("Blue", "box", [0.2, 0.1, 0.1], "#1040ff", [0.12, 0, 0], emissive="#1040ff", emissiveOn=True)]),
+        part("CutScene", "cone", [0.5, 0.7, 0.5], "#ffd000", [0, 2.2, 0], active=False),
+        part("Cover", "box", [1.0, 0.1, 1.2], "#3a6e2c", [0, 1.0, 0]),
+        obj("Unused5", active=False),
+        obj("Unused6", active=False),
+        part("Body", "box", [1.0, 0.5, 1.9], "#e0e0e0", [0, 0.6, 0], castShadow=True),
+        part("Seat", "box", [0.5, 0.2, 0.8], "#202020", [0, 0.95, -0.2]),
+        part("Bars", "box", [0.9, 0.08, 0.08], "#303030", [0, 1.1, 0.6]),
+        part("WheelFL", "cylinder", [0.6, 0.3, 0.6], "#101010", [-0.5, 0.3, 0.7], rotation=[0, 0, 90]),
+        part("WheelFR", "cylinder", [0.6, 0.3, 0.6], "#101010", [0.5, 0.3, 0.7], rotation=[0, 0, 90]),
+        part("WheelRL", "cylinder", [0.6, 0.3, 0.6], "#101010", [-0.5, 0.3, -0.7], rotation=[0, 0, 90]),
+        part("WheelRR", "cylinder", [0.6, 0.3, 0.6], "#101010", [0.5, 0.3, -0.7], rotation=[0, 0, 90]),
+    ]
+
+
+def fix_colour(o, body):
+    if isinstance(o, dict):
+        for k, v in list(o.items()):
+            if v == "{body}":
+                o[k] = body
+            else:
+                fix_colour(v, body)
+    elif isinstance(o, list):
+        for v in o:
+            fix_colour(v, body)
+
+
+def vehicle_prefab(kind, body_colour):
+    tag = "Car" if kind == "car" else "Quard"
+    if kind == "car":
+        components = [
+            comp("RigidBody", mass=1200, drag=10, angularDrag=0.5, centerOfMass=[0, -0.3, 0]),
+            box_collider([2.0, 1.3, 4.4], [0, 0.75, 0]),
+            box_collider([6.0, 3.0, 7.0], [0, 1.5, 0], trigger=True),
+            comp("CarController"),
+            comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.0, minDistance=3, maxDistance=40),
+        ]
+    else:
+        components = [
+            comp("RigidBody", mass=350, drag=10, angularDrag=0.5, centerOfMass=[0, -0.2, 0]),
+            box_collider([1.1, 1.0, 2.0], [0, 0.6, 0]),
+            box_collider([4.0, 3.0, 4.5], [0, 1.5, 0], trigger=True),
+            comp("CarController", quadBike=True),
+            comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.0, minDistance=3, maxDistance=30),
+        ]
+    root = obj("PoliceCar" if kind == "car" else "QuadBike", components, vehicle_children(kind), tag=tag)
+    fix_colour(root, body_colour)
+    return {"description": "A %s with its children by index (see the vehicle layout)." % kind, "objects": [root]}
+
+
+# ---------------------------------------------------------------- UI helpers
+
+
+def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return comp("UIRect", anchorMin=list(anchor_min), anchorMax=list(anchor_max),
+                anchoredPosition=list(pos), sizeDelta=list(size), pivot=list(pivot))
+
+
+def at(ax, ay, x, y, w, h):
+    """A rectangle of w x h pixels placed at (x, y) from an anchor point (0..1, y down)."""
+    return rect((ax, ay), (ax, ay), (x, y), (w, h))
+
+
+def full():
+    return rect((0, 0), (1, 1))
+
+
+def label(name, text, r, size=30, colour="#ffffff", active=True, align=4):
+    o = obj(name, [r, comp("Text", text=text, fontSize=size, color=colour, alignment=align)])
+    if not active:
+        o["active"] = False
+    return o
+
+
+def act(target, method, arg=None):
+    a = {"target": target, "method": method}
+    if arg is not None:
+        a["arg"] = arg
+    return a
+
+
+def button(name, r, caption, on_click=(), colour="#203050e0", active=True, sprite=None, children=(),
+           on_down=None, on_up=None, size=28):
+    img = comp("Image", color=colour)
+    if img and sprite:
+        img["sprite"] = sprite
+    btn = comp("Button", onClick=list(on_click))
+    if btn and on_down is not None:
+        btn["onDown"] = on_down
+    if btn and on_up is not None:
+        btn["onUp"] = on_up
+    kids = list(children)
+    if caption:
+        kids.append(label("Label", caption, full(), size))
+    o = obj(name, [r, img, btn], kids)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def panel(name, r, colour, children=(), active=True):
+    o = obj(name, [r, comp("Image", color=colour)], children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+HUD = "Canvas/Hud"
+DES = "Player#DriveExitSys"
+GM = "GameController#GameManager"
+
+
+def swap(show, hide):
+    return [act(hide, "SetActive", False), act(show, "SetActive", True)]
+
+
+def hud():
+    vh = HUD + "/VehicleHud"
+    siren_on, siren_off = vh + "/SirenOn", vh + "/SirenOff"
+    l_on, l_off, r_on, r_off = vh + "/LeftOn", vh + "/LeftOff", vh + "/RightOn", vh + "/RightOff"
+    vehicle_hud = obj("VehicleHud", [full()], [
+        button("SirenOn", at(1, 0, -90, 150, 130, 70), "SIREN", [act(DES, "Siren_ON")] + swap(siren_off, siren_on)),
+        button("SirenOff", at(1, 0, -90, 150, 130, 70), "SIREN", [act(DES, "Siren_OFF")] + swap(siren_on, siren_off),
+               colour="#c02020e0", active=False),
+        button("LeftOn", at(0.5, 0, -120, 60, 90, 60), "<", [act(DES, "LeftInd_ON")] + swap(l_off, l_on) + swap(r_on, r_off)),
+        button("LeftOff", at(0.5, 0, -120, 60, 90, 60), "<", [act(DES, "LeftInd_OFF")] + swap(l_on, l_off),
+               colour="#d09000e0", active=False),
+        button("RightOn", at(0.5, 0, 120, 60, 90, 60), ">", [act(DES, "RightInd_ON")] + swap(r_off, r_on) + swap(l_on, l_off)),
+        button("RightOff", at(0.5, 0, 120, 60, 90, 60), ">", [act(DES, "RightInd_OFF")] + swap(r_on, r_off),
+               colour="#d09000e0", active=False),
+        button("Hazard", at(0.5, 0, 0, 60, 90, 60), "/!\\", [act(DES, "Double_Ind_ON")]),
+    ], active=False)
+
+    pedal = lambda name, x, y, action, sprite, down=None, up=None: obj(  # noqa: E731
+        name, [at(1 if x > 0 else 0, 1, x, y, 140, 140), comp("Image", color="#ffffff30"),
+               comp("Button", onClick=[], onDown=down or [], onUp=up or []), comp("ActionButton", action=action)],
+        [obj("Icon", [full(), comp("Image", color="#ffffffff", sprite=sprite)])])
+    car_controls = obj("CarControls", [full(), comp("TouchControls")], [
+        obj("Buttons", [full()], [
+            pedal("Race", -100, -110, "Throttle", "pedal_gas"),
+            pedal("Brake", -260, -100, "Brake", "pedal_brake", [act(DES, "Brake_Down")], [act(DES, "Brake_Up")]),
+            pedal("Left", 100, -110, "SteerLeft", "arrow"),
+            pedal("Right", 260, -110, "SteerRight", "arrow"),
+        ]),
+        obj("Wheel", [full()], [
+            obj("SteeringWheel", [at(0, 1, 190, -190, 280, 280), comp("Image", color="#ffffffa0", sprite="round"),
+                                  comp("SteeringWheel")]),
+            pedal("Race", -100, -110, "Throttle", "pedal_gas"),
+            pedal("Brake", -260, -100, "Brake", "pedal_brake", [act(DES, "Brake_Down")], [act(DES, "Brake_Up")]),
+        ], active=False),
+    ], active=False)
+
+    on_foot = obj("OnFootControls", [full()], [
+        obj("Joystick", [at(0, 1, 170, -170, 240, 240), comp("Image", color="#ffffff40", sprite="round"),
+                         comp("Joystick", xAxis=2, yAxis=3)]),
+        obj("Attack", [at(1, 1, -110, -120, 130, 130), comp("Image", color="#ffffff40", sprite="round"),
+                       comp("Button", onClick=[]), comp("ActionButton", action="Attack")]),
+    ])
+
+    chopper = obj("ChopperControls", [full()], [
+        obj("Propeller", [at(1, 0.5, -80, 0, 60, 360), comp("Image", color="#ffffff30"),
+                          comp("Slider")], [
+            obj("Fill", [full(), comp("Image", color="#30c0ff90")]),
+            obj("Handle", [at(0.5, 0.5, 0, 0, 80, 40), comp("Image", color="#ffffffe0")])]),
+        obj("MoveJoystick", [at(0, 1, 170, -170, 240, 240), comp("Image", color="#ffffff40", sprite="round"),
+                             comp("Joystick", xAxis=2, yAxis=3)], active=False),
+        button("Camera", at(1, 0, -90, 230, 130, 60), "CAM", [act("Helipad/Helicopter#HelicopterFlight", "SwitchCamera")]),
+    ], active=False)
+
+    return obj("Hud", [full()], [
+        button("DriveBtn", at(1, 0.5, -110, 120, 170, 90), "DRIVE", [act(DES, "Drive")], active=False,
+               children=[obj("AdMark", [at(1, 0, -18, 18, 40, 40), comp("Image", color="#ffd000ff", sprite="round")],
+                             [label("Play", ">", full(), 24, "#000000")], active=False)]),
+        button("ExitBtn", at(1, 0.5, -110, 120, 170, 90), "EXIT", [act(DES, "Exit")], active=False),
+        button("RigDriveBtn", at(1, 0.5, -110, 230, 170, 80), "DRIVE RIG", [act(GM, "Drive_Car"),
+               act(HUD + "/RigDriveBtn", "SetActive", False)], active=False),
+        button("ChopperDriveBtn", at(1, 0.5, -110, 10, 170, 90), "FLY", [act(GM, "Drive_Chopper")], active=False),
+        button("ChopperExitBtn", at(1, 0.5, -110, 10, 170, 90), "LAND", [act(GM, "Exit_Chopper"),
+               act(HUD + "/ChopperExitBtn", "SetActive", False)], active=False),
+        button("PauseBtn", at(1, 0, -50, 45, 70, 70), "II", [act(GM, "Pause"), act("Canvas/PauseMenu", "SetActive", True)]),
+        vehicle_hud, car_controls, on_foot, chopper,
+    ])
+
+
+def menus():
+    bg_on, bg_off = "Canvas/PauseMenu/BgMusicOn", "Canvas/PauseMenu/BgMusicOff"
+    lv_on, lv_off = "Canvas/PauseMenu/LvlMusicOn", "Canvas/PauseMenu/LvlMusicOff"
+    pause = panel("PauseMenu", full(), "#000000b0", [
+        label("Title", "PAUSED", at(0.5, 0.25, 0, 0, 500, 80), 56),
+        button("Resume", at(0.5, 0.5, 0, -60, 320, 80), "RESUME", [act(GM, "Resume"), act("Canvas/PauseMenu", "SetActive", False)]),
+        button("Replay", at(0.5, 0.5, 0, 40, 320, 80), "REPLAY", [act(GM, "Replay")]),
+        button("Home", at(0.5, 0.5, 0, 140, 320, 80), "HOME", [act(GM, "Home")]),
+        button("BgMusicOn", at(0.5, 0.5, -100, 240, 180, 64), "MUSIC OFF", [act(GM, "Music_ON")] + swap(bg_off, bg_on), active=False),
+        button("BgMusicOff", at(0.5, 0.5, -100, 240, 180, 64), "MUSIC ON", [act(GM, "Music_OFF")] + swap(bg_on, bg_off)),
+        button("LvlMusicOn", at(0.5, 0.5, 100, 240, 180, 64), "LEVEL OFF", [act(GM, "LvlMusic_ON")] + swap(lv_off, lv_on), active=False),
+        button("LvlMusicOff", at(0.5, 0.5, 100, 240, 180, 64), "LEVEL ON", [act(GM, "LvlMusic_OFF")] + swap(lv_on, lv_off)),
+    ], active=False)
+    no_net = panel("NoInternet", full(), "#000000c0", [
+        panel("Box", at(0.5, 0.5, 0, 0, 620, 300), "#1d2840f0", [
+            label("Message", "No advert available right now.\nCheck your connection and try again.", at(0.5, 0.4, 0, 0, 560, 140), 28),
+            button("Close", at(0.5, 1, 0, -60, 220, 70), "CLOSE", [act("Canvas/NoInternet", "SetActive", False)]),
+        ])], active=False)
+    mission_texts = [
+        "A gang car is racing through the city. Chase it down and ram it to stop it.",
+        "Robbers are hiding near the old warehouse. Drive there and arrest them.",
+        "A robber is escaping on a motorbike. Catch him before he gets away.",
+        "A thief has stolen a car. Follow it and stop the thief.",
+        "A wanted criminal is fleeing in a black car. Chase him and bring him in.",
+    ]
+    mission = panel("MissionPanel", at(0.5, 0.5, 0, 0, 760, 380), "#1d2840f0", [
+        label("Text%d" % (i + 1), t, at(0.5, 0.4, 0, 0, 700, 200), 28, active=False) for i, t in enumerate(mission_texts)
+    ] + [label("Accept", "ACCEPT", at(0.3, 1, 0, -60, 220, 70), 30), label("Reject", "REJECT", at(0.7, 1, 0, -60, 220, 70), 30)],
+        active=False)
+    complete = panel("CompletePanel", full(), "#000000c0", [
+        label("Title", "MISSION COMPLETE", at(0.5, 0.25, 0, 0, 700, 90), 56),
+        label("LevelScore", "500", at(0.5, 0.45, 0, 0, 500, 60), 40),
+        label("TotalScore", "0", at(0.5, 0.55, 0, 0, 500, 60), 40),
+        button("Next", at(0.5, 0.75, 120, 0, 220, 80), "NEXT", [act(GM, "Next")]),
+        button("Home", at(0.5, 0.75, -120, 0, 220, 80), "HOME", [act(GM, "Home")]),
+    ], active=False)
+    return [
+        obj("Minimap", [at(0, 0, 130, 130, 220, 220), comp("Image", color="#10182080"),
+                        comp("Minimap", target="PlayerMarker")]),
+        obj("NavCanvas", [full(), comp("NavigationMarkers")], active=False),
+        panel("BlackPanel", full(), "#000000ff", active=False),
+        panel("FadePanel", full(), "#00000080", active=False),
+        label("Arrested", "ARRESTED!", at(0.5, 0.3, 0, 0, 600, 100), 64, "#ffd000", active=False),
+        mission, complete, pause, no_net,
+    ]
+
+
+# ---------------------------------------------------------------- the scene
+
+
+def trees():
+    """Trees along the pavements of the blocks around the spawn point (a group the controller can
+    switch off on small devices)."""
+    out = []
+    n = 0
+    for bx in range(1, 5):
+        for bz in range(1, 5):
+            x0, z0 = line_x(bx) + ROAD / 2 + 1.5, line_z(bz) + ROAD / 2 + 1.5
+            for k in range(3):
+                for (dx, dz) in ((k * 20 + 6, 0), (0, k * 20 + 6)):
+                    x, z = x0 + dx, z0 + dz
+                    if abs(x - PAD[0]) < 34 and abs(z - PAD[2]) < 34:
+                        continue
+                    out.append(obj("Tree%d" % n, [mesh("cylinder", [0.35, 2.4, 0.35], "#6b4a2b", isStatic=True)],
+                                   [part("Crown", "cone", [2.6, 3.6, 2.6], "#2f7d32", [0, 2.8, 0], isStatic=True)],
+                                   position=[round(x, 2), GROUND_Y + 1.2, round(z, 2)]))
+                    n += 1
+    return out
+
+
+def scene():
+    players = ["Garage/Car%d" % i for i in range(5)]
+    parked = ["Cars/Parked%d" % i for i in range(4)]
+    quads = ["Quards/Quad0", "Quards/Quad1"]
+    colours = ["#f2f2f2", "#1d3f8a", "#202020", "#b01818", "#2a6e3a"]
+    on_road_x = SPAWN[0]
+
+    garage = obj("Garage", children=[
+        {"prefab": "PoliceCar", "name": "Car%d" % i, "active": False,
+         "position": [on_road_x + 3.0, GROUND_Y + 0.5, line_z(1) + 10 + i * 8],
+         "overrides": {"Body#MeshRenderer": {"color": colours[i]}}} for i in range(5)])
+    cars = obj("Cars", children=[
+        {"prefab": "PoliceCar", "name": "Parked%d" % i,
+         "position": p, "rotation": [0, r, 0],
+         "overrides": {"Body#MeshRenderer": {"color": c}}}
+        for i, (p, r, c) in enumerate([
+            ([SPAWN[0] + 3.2, GROUND_Y + 0.5, SPAWN[2] + 14], 0, "#f0f0f0"),
+            ([SPAWN[0] - 3.2, GROUND_Y + 0.5, SPAWN[2] - 16], 180, "#c8a018"),
+            ([line_x(3) + 30, GROUND_Y + 0.5, line_z(3) + 3.2], 90, "#3a3f8a"),
+            ([line_x(2) + 20, GROUND_Y + 0.5, line_z(2) - 3.2], 270, "#8a3a3a")])])
+    quad_objs = obj("Quards", children=[
+        {"prefab": "QuadBike", "name": "Quad%d" % i, "position": p}
+        for i, p in enumerate([[SPAWN[0] + 4.0, GROUND_Y + 0.4, SPAWN[2] - 8],
+                               [line_x(3) + 12, GROUND_Y + 0.4, line_z(3) - 3.5]])])
+
+    heli = obj("Helicopter", [
+        comp("RigidBody", mass=1000, drag=1, angularDrag=2, useGravity=True),
+        box_collider([2.4, 2.2, 7.0], [0, 1.2, -0.8]),
+        box_collider([12, 6, 14], [0, 2.5, 0], trigger=True),
+        comp("HelicopterFlight", propellerSlider="Canvas/Hud/ChopperControls/Propeller", maxHeight=100,
+             mainRotor="Helipad/Helicopter/#2", tailRotor="Helipad/Helicopter/#3",
+             thirdPersonCamera="Cameras/HeliCamTP", firstPersonCamera="Cameras/HeliCamFP"),
+        comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.0),
+    ], [
+        part("Parked", "box", [3.0, 0.1, 3.0], "#ffd000", [0, 0.06, 4.5]),  # child 0: hidden once boarded
+        part("Body", "capsule", [2.4, 2.2, 5.0], "#1d3f8a", [0, 1.4, 0], rotation=[90, 0, 0], castShadow=True),
+        part("MainRotor", "box", [11.0, 0.08, 0.4], "#202020", [0, 2.8, 0]),
+        part("TailRotor", "box", [0.08, 1.8, 0.25], "#202020", [0.25, 1.8, -5.2]),
+        part("Tail", "box", [0.4, 0.5, 4.0], "#1d3f8a", [0, 1.6, -3.5]),
+        part("SkidL", "box", [0.12, 0.12, 3.6], "#303030", [-1.0, 0.06, 0]),
+        part("SkidR", "box", [0.12, 0.12, 3.6], "#303030", [1.0, 0.06, 0]),
+    ], tag="chopper", position=[0, 0.2, 0])
+    helipad = obj("Helipad", [], [
+        part("Pad", "cylinder", [18, 0.2, 18], "#505860", [0, 0.1, 0], isStatic=True),
+        part("H", "box", [1.2, 0.22, 7], "#f0f0f0", [0, 0.11, 0], isStatic=True),
+        heli,
+    ], position=PAD)
+
+    rig = obj("CarRig", [
+        comp("RigidBody", mass=1200, drag=10, angularDrag=0.5, centerOfMass=[0, -0.3, 0]),
+        box_collider([2.0, 1.3, 4.4], [0, 0.75, 0]),
+        comp("CarController"),
+    ], [part("Body", "box", [2.0, 0.7, 4.4], "#ff8000", [0, 0.6, 0]),
+        part("Cabin", "box", [1.8, 0.6, 2.2], "#20242c", [0, 1.2, -0.2])],
+        position=[RIG_LOT[0], GROUND_Y + 0.5, RIG_LOT[2]])
+    drive_area = obj("DriveArea", [box_collider([8, 3, 9], [0, 1.5, 0], trigger=True)], tag="DriveArea",
+                     position=[RIG_LOT[0], GROUND_Y, RIG_LOT[2]])
+
+    player = obj("Player", [
+        comp("CharacterController", cameraObject="Cameras/OnFootCam"),
+        comp("Health", maxHealth=100),
+        comp("DriveExitSys", GameManager=GM, driveButton=HUD + "/DriveBtn", exitButton=HUD + "/ExitBtn",
+             Cars=parked, Quards=quads),
+    ], [part("Body", "capsule", [0.7, 1.8, 0.7], "#1c3a6e", [0, 0.9, 0], castShadow=True),
+        part("Head", "sphere", [0.4, 0.4, 0.4], "#e0b090", [0, 1.95, 0]),
+        part("Cap", "cylinder", [0.45, 0.12, 0.45], "#10204a", [0, 2.15, 0])],
+        tag="Player", position=[SPAWN[0] - 4.0, GROUND_Y + 0.05, SPAWN[2]])
+
+    cameras = obj("Cameras", children=[
+        obj("OnFootCam", [comp("Camera", fov=60, depth=0), comp("ThirdPersonCamera", target="Player"),
+                          comp("AudioListener")], position=[SPAWN[0] - 8, GROUND_Y + 3, SPAWN[2] - 6]),
+        obj("CarCam", [comp("Camera", fov=60, depth=1), comp("CarCamera"), comp("AudioListener")], active=False),
+        obj("ChopperCam", [comp("Camera", fov=60, depth=1)], active=False,
+            position=[RIG_LOT[0], GROUND_Y + 6, RIG_LOT[2] - 10], rotation=[20, 0, 0]),
+        obj("HeliCamTP", [comp("Camera", fov=60, depth=2), comp("HelicopterCamera", target="Helipad/Helicopter")],
+            active=False),
+        obj("HeliCamFP", [comp("Camera", fov=70, depth=2)], active=False),
+    ])
+
+    sound = lambda name, clip, **kw: obj(name, [comp("AudioSource", clip=clip, **kw)])  # noqa: E731
+    audio = obj("Audio", children=[
+        sound("Siren", "siren", loop=True, volume=0.6),
+        sound("Indicator", "indicator", loop=True, volume=0.5),
+        sound("Music", "menu_music", loop=True, volume=0.5, music=True),
+        sound("LevelMusic", "chase_music", loop=True, volume=0.5, music=True),
+        sound("Horn", "horn"),
+        sound("Scream", "shout_girl"),
+        sound("ManShout", "shout_man"),
+        sound("GirlShout", "shout_girl"),
+    ] + [sound("Voice%d" % i, "assets/voice/mission%d.wav" % i) for i in range(1, 6)])
+
+    env = obj("ENV", [], [
+        obj("Sun", [comp("Light", direction=[-0.4, -1.0, -0.3], intensity=1.0),
+                    comp("SkyMaterial")]),
+        obj("City", [comp("CityGenerator", blocksX=6, blocksZ=6, blockSize=BLOCK, roadWidth=ROAD, seed=7,
+                          origin=CITY_ORIGIN, trees=False,
+                          reservedLots=[[3, 2, 0], [STATION[0], STATION[1], 1], [2, 2, 0]],
+                          clearAreas=[[SPAWN[0], SPAWN[2], 10]])]),
+        obj("Trees", children=trees()),
+        obj("Traffic", children=[obj("Group%d" % i, [comp("TrafficSystem", route=i)]) for i in range(3)]),
+        obj("Birds", [comp("BirdFlock", count=9, radius=60, height=60)],
+            position=[SPAWN[0] + 40, GROUND_Y, SPAWN[2] + 40]),
+    ], active=False)
+
+    cube_tags = ["strtL%d" % i for i in range(1, 6)]
+    level_cubes = obj("LevelCubes", children=[
+        obj("Cube%d" % (i + 1), [box_collider([6, 4, 6], [0, 2, 0], trigger=True),
+                                 mesh("box", [4, 4, 4], "#ffd00080", emissive="#ffd000", emissiveOn=True)],
+            tag=t, position=[line_x(1 + i) + 0.0, GROUND_Y, line_z(4) + 20])
+        for i, t in enumerate(cube_tags)], active=False)
+
+    lv = "Levels"
+    levels = obj(lv, children=[
+        obj("Content", children=[obj("L%d" % i, active=False) for i in range(1, 6)]),
+        obj("StartCuts", children=[obj("Start%d" % i, active=False) for i in range(1, 6)]),
+        obj("EndCuts", children=[obj("End%d" % i, active=False) for i in range(1, 6)]),
+        obj("StartPositions", children=[obj("P%d" % i, position=block_centre(i % 6, 1)) for i in range(1, 6)]),
+        obj("EndPositions", children=[obj("P%d" % i, position=block_centre(i % 6, 4)) for i in (1, 3, 4, 5)]),
+        obj("CutscenePositions", children=[obj("P1", position=block_centre(1, 1))]),
+        obj("AICars", children=[obj("AICar%d" % i, active=False) for i in range(1, 4)]),
+        obj("EnemiesL2", active=False), obj("ArrowsL2", active=False),
+        obj("PathArrows", children=[obj("Path1", active=False), obj("Path2", active=False)]),
+        obj("StationDoors", children=[obj("Door1"), obj("Door2")]),
+        obj("RobberBikeL3", active=False), obj("Arrow", active=False), obj("ThiefCar", active=False),
+    ])
+
+    canvas = obj("Canvas", [comp("Canvas", sortOrder=0), full()], [hud()] + menus())
+
+    game = obj("GameController", [comp(
+        "GameManager",
+        DriveExitSys=DES,
+        HelicopterCanvas="Canvas/Hud/ChopperControls/Propeller#Slider",
+        Thirdperson="Player",
+        CarCam="Cameras/CarCam",
+        CarControls=HUD + "/CarControls",
+        Thirdperson_Control=HUD + "/OnFootControls",
+        CarCanvas="Canvas",
+        ThirdpersonController_Cam="Cameras/OnFootCam",
+        Dive_Btn=HUD + "/RigDriveBtn",
+        Exit_Btn=HUD + "/VehicleHud",
+        CarRig="CarRig",
+        CarController="CarRig#CarController" if "CarController" in TYPES else None,
+        Chopperbtn_Drive=HUD + "/ChopperDriveBtn",
+        Chopperbtn_Exit=HUD + "/ChopperExitBtn",
+        Chopper_Controller=HUD + "/ChopperControls",
+        Chopper_Cam="Cameras/ChopperCam",
+        HelicopterFlight="Helipad/Helicopter#HelicopterFlight",
+        ENV="ENV",
+        Players=players,
+        SirenON_Button=HUD + "/VehicleHud/SirenOn",
+        SirenOFF_Button=HUD + "/VehicleHud/SirenOff",
+        Police_Siren="Audio/Siren#AudioSource",
+        Indicator_Sound="Audio/Indicator#AudioSource",
+        Helicoptermove_Joystick=HUD + "/ChopperControls/MoveJoystick",
+        Race_ON="pedal_gas", Brake_ON="pedal_brake", Right_ON="arrow", Left_ON="arrow",
+        Race_OFF="pedal_gas", Brake_OFF="pedal_brake", Left_OFF="arrow", Right_OFF="arrow",
+        Race_Btn=HUD + "/CarControls/Buttons/Race",
+        Brake_Btn=HUD + "/CarControls/Buttons/Brake",
+        Left_Btn=HUD + "/CarControls/Buttons/Left",
+        Right_Btn=HUD + "/CarControls/Buttons/Right",
+        LeftINd_OFF=HUD + "/VehicleHud/LeftOff",
+        RightINd_OFF=HUD + "/VehicleHud/RightOff",
+        LeftINd_ON=HUD + "/VehicleHud/LeftOn",
+        RightINd_ON=HUD + "/VehicleHud/RightOn",
+        Player_Transform="PlayerMarker",
+        Levels=[lv + "/Content/L%d" % i for i in range(1, 6)],
+        LevelSart_Timelines=[lv + "/StartCuts/Start%d" % i for i in range(1, 6)],
+        LevelEnd_Timelines=[lv + "/EndCuts/End%d" % i for i in range(1, 6)],
+        Player_Level_Position=[lv + "/StartPositions/P%d" % i for i in range(1, 6)],
+        Player_LevelEnd_Position=[lv + "/EndPositions/P%d" % i for i in (1, 3, 4, 5)],
+        Player_in_Cutscene_Position=[lv + "/CutscenePositions/P1"],
+        AI_Car=[lv + "/AICars/AICar%d" % i for i in range(1, 4)],
+        Hud_Navigation_canvas="Canvas/NavCanvas",
+        Level_Cubes="LevelCubes",
+        Minimap="Canvas/Minimap",
+        Complete_Panel="Canvas/CompletePanel",
+        fade_panel="Canvas/FadePanel",
+        GamePlay_Bg="Audio/Music#AudioSource",
+        Lvl1Chasing_Bg="Audio/LevelMusic#AudioSource",
+        Traffic_Horn="Audio/Horn#AudioSource",
+        Mission_Panel="Canvas/MissionPanel",
+        Mission_Text=["Canvas/MissionPanel/Text%d" % i for i in range(1, 6)],
+        Black_Panel="Canvas/BlackPanel",
+        arrested_Text="Canvas/Arrested",
+        EnemiesL2=lv + "/EnemiesL2",
+        ArrowsL2=lv + "/ArrowsL2",
+        PathArrowL2=[lv + "/PathArrows/Path1", lv + "/PathArrows/Path2"],
+        Scream_Sound="Audio/Scream#AudioSource",
+        Police_Station_Door=[lv + "/StationDoors/Door1", lv + "/StationDoors/Door2"],
+        RobberBike_L3=lv + "/RobberBikeL3",
+        ManShout="Audio/ManShout#AudioSource",
+        GirlShout="Audio/GirlShout#AudioSource",
+        Lvl_Instruction_Voice=["Audio/Voice%d#AudioSource" % i for i in range(1, 6)],
+        Arrow=lv + "/Arrow",
+        thief_Car=lv + "/ThiefCar",
+        NoInternet_Panel="Canvas/NoInternet",
+        BgMusicON_Btn="Canvas/PauseMenu/BgMusicOn",
+        BgMusicOFF_Btn="Canvas/PauseMenu/BgMusicOff",
+        LvlMusicON_Btn="Canvas/PauseMenu/LvlMusicOn",
+        LvlMusicOFF_Btn="Canvas/PauseMenu/LvlMusicOff",
+        Level_Score="Canvas/CompletePanel/LevelScore#Text",
+        Total_Score="Canvas/CompletePanel/TotalScore#Text",
+        Trees="ENV/Trees",
+        Crow_Flock="ENV/Birds",
+        Traffic_Component=["ENV/Traffic/Group%d" % i for i in range(3)],
+    )])
+    gmc = game.get("components", [None])[0]
+    if gmc:
+        for k in [k for k, v in gmc.items() if v is None]:
+            del gmc[k]
+        # Fields whose targets need types that are not registered yet.
+        if "Slider" not in TYPES:
+            gmc.pop("HelicopterCanvas", None)
+        if "HelicopterFlight" not in TYPES:
+            gmc.pop("HelicopterFlight", None)
+        if "Text" not in TYPES:
+            gmc.pop("Level_Score", None)
+            gmc.pop("Total_Score", None)
+        if "AudioSource" not in TYPES:
+            for k in [k for k, v in gmc.items() if isinstance(v, str) and v.endswith("#AudioSource")]:
+                del gmc[k]
+            gmc.pop("Lvl_Instruction_Voice", None)
+
+    marker = obj("PlayerMarker", position=SPAWN)
+    spawn_marks = obj("Markers", children=[
+        obj("BesideOwnCar", position=[SPAWN[0] - 2.6, GROUND_Y + 0.05, SPAWN[2]]),
+        obj("BesideParked0", position=[SPAWN[0] + 0.6, GROUND_Y + 0.05, SPAWN[2] + 14]),
+        obj("BesideQuad0", position=[SPAWN[0] + 1.9, GROUND_Y + 0.05, SPAWN[2] - 8]),
+        obj("BesideHelicopter", position=[PAD[0] - 6.5, GROUND_Y + 0.05, PAD[2]]),
+        obj("AwayFromVehicles", position=[SPAWN[0] - 8, GROUND_Y + 0.05, SPAWN[2] + 40]),
+    ])
+    objects = [game, env, garage, cars, quad_objs, helipad, rig, drive_area, level_cubes, player, marker,
+               spawn_marks, cameras, audio, canvas, levels]
+    return {"description": "Free-roam driving: the city, the garage vehicles, parked cars, quad bikes, "
+                           "the helicopter, the on-foot player, cameras and the HUD.",
+            "objects": objects}
+
+
+def strip_none(o):
+    if isinstance(o, dict):
+        if "components" in o:
+            o["components"] = [c for c in o["components"] if c]
+            if not o["components"]:
+                del o["components"]
+        for v in o.values():
+            strip_none(v)
+    elif isinstance(o, list):
+        for v in o:
+            strip_none(v)
+
+
+def write(path, doc):
+    strip_none(doc)
+    with open(os.path.join(ROOT, path), "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    write("scenes/prefabs/PoliceCar.json", vehicle_prefab("car", "#f2f2f2"))
+    write("scenes/prefabs/QuadBike.json", vehicle_prefab("quad", "#e0e0e0"))
+    write("scenes/GamePlay.json", scene())
+    if SKIPPED:
+        sys.stderr.write("not registered yet, left out: %s\n" % ", ".join(sorted(SKIPPED)))
+
+
+if __name__ == "__main__":
+    main()
