@@ -23,7 +23,8 @@ std::string FormatSavedTime(WallClock::TimePoint t);
 
 // The time a saved-time text stands for, or nullopt when it is not exactly of that form or
 // names no real date (month 13, 30 February, 24:00:00) or a date the clock cannot hold.
-// A local time skipped by a daylight-saving change reads as the real time next to it.
+// A local time skipped when summer time starts reads as the time an hour later; in the hour
+// repeated when it ends the text cannot tell the two apart and reads as one of them.
 std::optional<WallClock::TimePoint> ParseSavedTime(std::string_view text);
 
 }  // namespace eng
