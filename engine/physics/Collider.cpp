@@ -1,0 +1,28 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Registry.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace eng {
+
+void Collider::OnEnable() {
+    if (auto* pw = PhysicsWorld::Instance()) pw->AddCollider(this);
+}
+
+void Collider::OnDisable() {
+    if (physics_) physics_->RemoveCollider(this);
+}
+
+void Collider::Refresh() {
+    if (physics_) physics_->MarkColliderDirty(this);
+}
+
+void Collider::Describe(FieldTable<Collider>& t) {
+    t.Field("isTrigger", &Collider::isTrigger);
+    t.Field("center", &Collider::center);
+    t.Field("friction", &Collider::friction);
+    t.Field("bounciness", &Collider::bounciness);
+    t.Method("Refresh", &Collider::Refresh);
+}
+
+}  // namespace eng

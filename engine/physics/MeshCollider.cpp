@@ -1,0 +1,42 @@
+#include "engine/physics/MeshCollider.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include "engine/core/Registry.h"
+
+namespace eng {
+
+MeshCollider::MeshCollider() = default;
+MeshCollider::~MeshCollider() = default;
+
+void MeshCollider::SetMesh(std::shared_ptr<const TriangleMesh> mesh) {
+    mesh_ = std::move(mesh);
+    ++version_;
+}
+
+btCollisionShape* MeshCollider::CreateShape(const Vec3& scale) const {
+    if (!mesh_ || mesh_->TriangleCount() == 0 || mesh_->vertices.empty()) return nullptr;
+    btIndexedMesh part;
+    part.m_numTriangles = mesh_->TriangleCount();
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh_->indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(uint32_t);
+    part.m_numVertices = static_cast<int>(mesh_->vertices.size());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh_->vertices.data());
+    part.m_vertexStride = sizeof(Vec3);
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    arrays_ = std::make_unique<btTriangleIndexVertexArray>();
+    arrays_->addIndexedMesh(part, PHY_INTEGER);
+    auto* shape = new btBvhTriangleMeshShape(arrays_.get(), true, true);
+    if (scale != Vec3(1.0f)) return new btScaledBvhTriangleMeshShape(shape, btVector3(scale.x, scale.y, scale.z));
+    return shape;
+}
+
+void MeshCollider::ShapeKey(float out[4]) const {
+    out[0] = static_cast<float>(version_);
+    out[1] = out[2] = out[3] = 0.0f;
+}
+
+void MeshCollider::Describe(FieldTable<MeshCollider>&) {}
+
+}  // namespace eng
