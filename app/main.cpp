@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         } else if (a == "--version") {
             std::printf("siren-city %s\n", SC_VERSION);
             return 0;
-        } else if (a == "prefs" && i == 1) {
+        } else if (a == "prefs") {
             prefsMode = true;
         } else if (a == "--headless") {
             o.headless = true;
