@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+
+#include "engine/core/Registry.h"
+#include "engine/ui/PointerTarget.h"
+
+namespace eng {
+
+class Graphic;
+
+// A pressable control. `onDown` fires when a touch goes down on it, `onUp` when that touch is
+// lifted, `onClick` when it is lifted over the button again. Not interactable: no events and the
+// disabled tint. Several fingers may hold it at once; it reads pressed while any does.
+class Button : public Component, public PointerTarget {
+public:
+    ActionList onClick, onDown, onUp;
+    Vec4 normalColor{1.0f};
+    Vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+    Vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // The graphic the tints go to; the first graphic on this object when unset.
+    Ref<Graphic> targetGraphic;
+
+    // Called on every click of every button (the menu click sound).
+    static inline std::function<void()> clickSound;
+    // Code-side handlers (the engine's own overlays use these instead of scene bindings).
+    std::function<void()> clicked, pressed, released;
+
+    bool Interactable() const { return interactable_; }
+    void SetInteractable(bool on);
+    bool IsPressed() const { return pressCount_ > 0; }
+    // Number of clicks so far (tests and scenarios).
+    int ClickCount() const { return clicks_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnPointerDown(const PointerEventData& e) override;
+    void OnPointerUp(const PointerEventData& e) override;
+    void OnPointerClick(const PointerEventData& e) override;
+    bool TakesPointer() const override { return interactable_; }
+    static void Describe(FieldTable<Button>& t);
+
+private:
+    void ApplyTint();
+    bool interactable_ = true;
+    int pressCount_ = 0;
+    int clicks_ = 0;
+};
+
+}  // namespace eng

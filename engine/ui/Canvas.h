@@ -1,0 +1,46 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/LayoutRect.h"
+
+namespace eng {
+
+// The root of a UI tree: the objects below it with UI rectangles are laid out on the screen and
+// drawn, canvases in `sortOrder` (camera canvases under overlay ones). Layout uses canvas units
+// that scale with the screen against a reference resolution.
+class Canvas : public Component {
+public:
+    enum RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
+    int renderMode = ScreenSpaceOverlay;
+    int sortOrder = 0;
+    Vec2 referenceResolution{1280.0f, 720.0f};
+    // 0 matches the width, 1 the height, in between blends them.
+    float matchWidthOrHeight = 0.5f;
+    // False: one canvas unit is one screen pixel.
+    bool scaleWithScreenSize = true;
+
+    // Canvas units to screen pixels at the current screen size.
+    float ScaleFactor() const;
+    // The whole screen as this canvas's rectangle.
+    LayoutRect ScreenRect() const;
+    // Canvases with OnEnable called and OnDisable not since, in the order they came live.
+    static const std::vector<Canvas*>& Live() { return live_; }
+    // Order among canvases of equal sort order (earlier first).
+    uint64_t Sequence() const { return sequence_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    ~Canvas() override;
+    static void Describe(FieldTable<Canvas>& t);
+
+private:
+    void Unlist();
+    static inline std::vector<Canvas*> live_;
+    static inline uint64_t nextSequence_ = 1;
+    uint64_t sequence_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
+
+namespace eng {
+
+// A sprite (or a plain rectangle) tinted by `color`. A filled image shows `fillAmount` of itself
+// (loading bars). With `alphaHitTestMinimumThreshold` above 0, touches on pixels whose alpha is
+// below it pass through.
+class Image : public Graphic {
+public:
+    enum Type { Simple = 0, Filled = 1 };
+    enum FillMethod { Horizontal = 0, Vertical = 1 };
+    Sprite sprite;
+    int type = Simple;
+    int fillMethod = Horizontal;
+    // 0: fill from the left (horizontal) or the bottom (vertical); 1: from the other end.
+    int fillOrigin = 0;
+    float fillAmount = 1.0f;
+    // Keeps the sprite's proportions inside the rectangle.
+    bool preserveAspect = false;
+    float alphaHitTestMinimumThreshold = 0.0f;
+
+    void Draw(UIDrawList& list, const LayoutRect& rect) override;
+    bool HitAt(const LayoutRect& rect, Vec2 p) const override;
+    // The rectangle the sprite covers inside `rect` (smaller than it with preserveAspect).
+    LayoutRect DrawnRect(const LayoutRect& rect) const;
+
+    static void Describe(FieldTable<Image>& t);
+};
+
+}  // namespace eng

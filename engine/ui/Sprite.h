@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+// The pixels behind a sprite: its texture in the TextureStore and an alpha mask for hit tests.
+struct SpriteData {
+    std::string name;
+    int texture = 0;
+    int width = 1;
+    int height = 1;
+    std::vector<uint8_t> alpha;  // width * height, rows top to bottom
+    // Alpha (0..1) at a point given in 0..1 across and down the sprite (nearest pixel).
+    float AlphaAt(Vec2 uv) const;
+};
+
+// A picture an Image draws: a PNG under assets/ or a sprite made in code ("round", "pedal_gas",
+// "arrow"...). Copies are cheap handles; an empty sprite draws a plain coloured rectangle.
+class Sprite {
+public:
+    Sprite() = default;
+    // The sprite with that name (cached): a procedural name or a PNG path. A name that cannot be
+    // loaded gives an empty sprite and sets `error`.
+    static Sprite Load(const std::string& name, std::string* error = nullptr);
+    // The names of the sprites made in code.
+    static const std::vector<std::string>& ProceduralNames();
+    // Where PNG names are looked up besides the working directory (the shipped assets/ folder).
+    static inline std::string assetsRoot = SC_SOURCE_DIR "/assets";
+
+    bool Empty() const { return data_ == nullptr; }
+    const SpriteData* Data() const { return data_; }
+    // The name it was loaded by, or "" for the empty sprite.
+    const std::string& Name() const;
+    // Texture id in the TextureStore (the white texture for the empty sprite).
+    int Texture() const { return data_ ? data_->texture : 0; }
+    // Alpha 0..1 at a point 0..1 across and down; 1 for the empty sprite.
+    float AlphaAt(Vec2 uv) const { return data_ ? data_->AlphaAt(uv) : 1.0f; }
+    bool operator==(const Sprite& o) const { return data_ == o.data_; }
+
+private:
+    explicit Sprite(const SpriteData* d) : data_(d) {}
+    const SpriteData* data_ = nullptr;
+};
+
+// Sprites in scene files are names: "round", "images/badge.png". A name that does not load is
+// reported and the image falls back to a plain rectangle.
+template <>
+struct FieldCodec<Sprite> {
+    static constexpr bool defined = true;
+    static const char* Kind() { return "sprite"; }
+    static void Load(Sprite& m, const Json& j, FieldBinder& b, const std::string& ptr);
+    static Value Get(const Sprite& m) { return Value(m.Name()); }
+    static bool Set(Sprite& m, const Value& v);
+};
+
+}  // namespace eng

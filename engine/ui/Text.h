@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+
+namespace eng {
+
+// A label: UTF-8 text in a font at `fontSize` canvas units, aligned in its rectangle
+// (`alignment` 0..8: upper-left, upper-centre, upper-right, middle-left ... lower-right),
+// wrapped at spaces when `wrap` is on. Labels let touches through unless raycastTarget is set.
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    float fontSize = 32.0f;
+    int alignment = 4;
+    bool wrap = true;
+    std::string font = "regular";
+
+    void Draw(UIDrawList& list, const LayoutRect& rect) override;
+    static void Describe(FieldTable<Text>& t);
+
+private:
+    std::vector<TextLine> lines_;
+    const Font* cachedFont_ = nullptr;
+    std::string cachedFontName_;
+};
+
+}  // namespace eng

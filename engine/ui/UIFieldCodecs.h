@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Registry.h"
+
+namespace eng {
+
+// 2D vectors in scene files: [x, y]. Scenarios see them as a vec3 with z = 0.
+template <>
+struct FieldCodec<Vec2> {
+    static constexpr bool defined = true;
+    static const char* Kind() { return "vec2"; }
+    static void Load(Vec2& m, const Json& j, FieldBinder& b, const std::string& ptr) {
+        if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
+            m = Vec2(j[0].get<float>(), j[1].get<float>());
+            return;
+        }
+        b.Error(ptr, "expected vec2 [x, y], found " + j.dump());
+    }
+    static Value Get(const Vec2& m) { return Value(Vec3(m.x, m.y, 0.0f)); }
+    static bool Set(Vec2& m, const Value& v) {
+        Vec3 p;
+        if (!FromValue(v, p)) return false;
+        m = Vec2(p.x, p.y);
+        return true;
+    }
+};
+
+}  // namespace eng
