@@ -29,6 +29,11 @@ void MeshRenderer::SetShape(PrimitiveShape s, const Vec3& newSize, int newSegmen
     if (isStatic && liveIndex_ >= 0) MarkStaticDirty();
 }
 
+void MeshRenderer::SetMeshId(int id) {
+    meshId_ = id;
+    if (isStatic && liveIndex_ >= 0) MarkStaticDirty();
+}
+
 Mat4 MeshRenderer::DrawMatrix() const {
     Mat4 m = GetObject().WorldMatrix();
     if (offset != Vec3(0.0f)) m = glm::translate(m, offset);

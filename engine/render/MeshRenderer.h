@@ -29,6 +29,8 @@ public:
     int MeshId();
     // Changes the shape and size from code.
     void SetShape(PrimitiveShape s, const Vec3& newSize, int newSegments = 12);
+    // Draws a mesh made by code (an id from MeshLibrary::Custom) instead of the shape.
+    void SetMeshId(int id);
     // World matrix including the offset.
     Mat4 DrawMatrix() const;
 

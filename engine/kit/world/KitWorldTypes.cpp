@@ -1,0 +1,15 @@
+#include "engine/kit/world/KitWorldTypes.h"
+
+#include "engine/kit/world/BirdFlock.h"
+#include "engine/kit/world/CityGenerator.h"
+#include "engine/kit/world/LightFlasher.h"
+
+namespace eng {
+
+void RegisterKitWorldTypes() {
+    Registry::Register<CityGenerator>("CityGenerator");
+    Registry::Register<BirdFlock>("BirdFlock");
+    Registry::Register<LightFlasher>("LightFlasher");
+}
+
+}  // namespace eng

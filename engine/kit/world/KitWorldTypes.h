@@ -1,0 +1,8 @@
+#pragma once
+
+namespace eng {
+
+// Registers CityGenerator, BirdFlock and LightFlasher.
+void RegisterKitWorldTypes();
+
+}  // namespace eng

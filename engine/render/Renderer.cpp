@@ -1,0 +1,716 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/core/Device.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkyMaterial.h"
+#include "engine/ui/TextureStore.h"
+#include "engine/ui/UIDrawList.h"
+
+namespace eng {
+
+namespace {
+
+// Shader bodies are shared by both APIs; only the #version line differs.
+const char* kSceneVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aExtra;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iEmissive;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vColor;
+out vec4 vEmit;
+out float vMat;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(m) * aNormal;
+    vColor = aColor.rgb * iColor.rgb;
+    vEmit = iEmissive.a > 0.5 ? vec4(iEmissive.rgb, 1.0) : vec4(aColor.rgb, aExtra.y);
+    vMat = aExtra.x * 255.0;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kSceneFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vColor;
+in vec4 vEmit;
+in float vMat;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 base = vColor;
+    float shine = 0.0;
+    if (vMat > 0.5 && vMat < 1.5 && abs(n.y) < 0.5) {
+        // Building windows: a grid of panes, one per bay and floor, some lit by the sky.
+        float u = abs(n.x) > 0.5 ? vWorld.z : vWorld.x;
+        vec2 cell = vec2(u / 2.8, vWorld.y / 3.2);
+        vec2 f = fract(cell);
+        float pane = step(0.22, f.x) * step(f.x, 0.78) * step(0.32, f.y) * step(f.y, 0.8);
+        float h = fract(sin(dot(floor(cell), vec2(12.9898, 78.233))) * 43758.5453);
+        vec3 glass = mix(vec3(0.15, 0.2, 0.28), vec3(0.5, 0.6, 0.7), h * 0.7);
+        base = mix(base, glass, pane);
+        shine = pane * 0.35;
+    }
+    vec3 view = normalize(vWorld - uCamPos);
+    float diffuse = max(dot(n, -uSunDir), 0.0);
+    vec3 ambient = uAmbient * (0.78 + 0.22 * n.y);
+    vec3 c = base * (ambient + uSunColor * diffuse);
+    c += shine * uSunColor * pow(max(dot(reflect(view, n), -uSunDir), 0.0), 12.0);
+    c = mix(c, vEmit.rgb * 1.15, vEmit.a);
+    float d = length(vWorld - uCamPos);
+    float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
+    c = mix(c, uFogColor, fog * (1.0 - 0.5 * vEmit.a));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kSkyVs = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCam;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSun;
+uniform vec3 uSunColor;
+uniform vec3 uFog;
+uniform vec4 uParams;
+out vec4 fragColor;
+void main() {
+    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w - uCam);
+    float t = dir.y;
+    vec3 c = t > 0.0 ? mix(uHorizon, uTop, pow(min(t * 1.4, 1.0), 0.6)) : mix(uHorizon, uGround, min(-t * 6.0, 1.0));
+    float s = max(dot(dir, -uSun), 0.0);
+    c += uSunColor * (pow(s, 700.0) * 1.5 + pow(s, 10.0) * 0.22);
+    if (t > 0.01) {
+        float ca = cos(uParams.x), sa = sin(uParams.x);
+        vec2 q = dir.xz / (t + 0.1);
+        q = vec2(ca * q.x - sa * q.y, sa * q.x + ca * q.y) * 1.2;
+        float n = sin(q.x * 1.3 + sin(q.y * 0.7) * 1.7) * sin(q.y * 1.1 + sin(q.x * 0.9) * 1.3) + 0.45 * sin(q.x * 2.9 + q.y * 2.3);
+        float cloud = smoothstep(1.05 - uParams.y, 1.45 - uParams.y, n) * smoothstep(0.0, 0.3, t);
+        c = mix(c, vec3(0.96, 0.96, 0.98), cloud * 0.85);
+    }
+    c = mix(c, uFog, (1.0 - smoothstep(0.0, 0.1, abs(t))) * 0.75);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kBlobVs = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCentre;
+layout(location = 2) in vec4 iAxes;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out float vStrength;
+void main() {
+    vec2 l = aCorner * iAxes.zw;
+    vec2 r = vec2(iAxes.x * l.x + iAxes.y * l.y, -iAxes.y * l.x + iAxes.x * l.y);
+    vUv = aCorner;
+    vStrength = iCentre.w;
+    gl_Position = uViewProj * vec4(iCentre.xyz + vec3(r.x, 0.0, r.y), 1.0);
+}
+)";
+
+const char* kBlobFs = R"(
+in vec2 vUv;
+in float vStrength;
+out vec4 fragColor;
+void main() {
+    float a = (1.0 - smoothstep(0.3, 1.0, length(vUv))) * vStrength;
+    fragColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+const char* kUiVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+struct Plane {
+    Vec3 n;
+    float d;
+};
+
+void FrustumPlanes(const Mat4& m, Plane out[6]) {
+    Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    Vec4 p[6] = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+    for (int i = 0; i < 6; ++i) {
+        float len = glm::length(Vec3(p[i]));
+        out[i] = {Vec3(p[i]) / len, p[i].w / len};
+    }
+}
+
+bool SphereVisible(const Plane planes[6], const Vec3& c, float r) {
+    for (int i = 0; i < 6; ++i)
+        if (glm::dot(planes[i].n, c) + planes[i].d < -r) return false;
+    return true;
+}
+
+bool BoxVisible(const Plane planes[6], const Vec3& lo, const Vec3& hi) {
+    for (int i = 0; i < 6; ++i) {
+        Vec3 p(planes[i].n.x >= 0 ? hi.x : lo.x, planes[i].n.y >= 0 ? hi.y : lo.y, planes[i].n.z >= 0 ? hi.z : lo.z);
+        if (glm::dot(planes[i].n, p) + planes[i].d < 0) return false;
+    }
+    return true;
+}
+
+template <class T>
+void GrowBuffer(GLApi& gl, unsigned target, unsigned buffer, size_t& capacity, size_t count, const T* data) {
+    gl.BindBuffer(target, buffer);
+    size_t bytes = count * sizeof(T);
+    if (count > capacity) {
+        capacity = std::max(count, capacity * 2);
+        gl.BufferData(target, static_cast<GLsizeiptr>(capacity * sizeof(T)), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) gl.BufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace
+
+Renderer::Renderer(bool gles) : gles_(gles) {}
+
+Renderer::~Renderer() {
+    if (!ready_) return;
+    for (auto& m : meshes_) {
+        if (m.vao) gl_.DeleteVertexArrays(1, &m.vao);
+        if (m.vbo) gl_.DeleteBuffers(1, &m.vbo);
+        if (m.ibo) gl_.DeleteBuffers(1, &m.ibo);
+    }
+    for (auto& b : batches_) {
+        gl_.DeleteVertexArrays(1, &b.vao);
+        gl_.DeleteBuffers(1, &b.vbo);
+        gl_.DeleteBuffers(1, &b.ibo);
+    }
+    if (!textures_.empty()) gl_.DeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    for (unsigned p : {sceneProgram_, skyProgram_, blobProgram_, uiProgram_})
+        if (p) gl_.DeleteProgram(p);
+}
+
+unsigned Renderer::Compile(const char* vs, const char* fs, std::string& error) {
+    const char* header = gles_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\nprecision highp float;\n";
+    auto stage = [&](GLenum type, const char* body) -> unsigned {
+        unsigned s = gl_.CreateShader(type);
+        const char* parts[2] = {header, body};
+        gl_.ShaderSource(s, 2, parts, nullptr);
+        gl_.CompileShader(s);
+        GLint ok = 0;
+        gl_.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl_.GetShaderInfoLog(s, sizeof log, nullptr, log);
+            error = std::string("shader compile failed: ") + log;
+            gl_.DeleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    unsigned v = stage(GL_VERTEX_SHADER, vs);
+    if (!v) return 0;
+    unsigned f = stage(GL_FRAGMENT_SHADER, fs);
+    if (!f) return gl_.DeleteShader(v), 0u;
+    unsigned p = gl_.CreateProgram();
+    gl_.AttachShader(p, v);
+    gl_.AttachShader(p, f);
+    gl_.LinkProgram(p);
+    gl_.DeleteShader(v);
+    gl_.DeleteShader(f);
+    GLint ok = 0;
+    gl_.GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl_.GetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        gl_.DeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+bool Renderer::Init(void* (*getProc)(const char*), std::string& error) {
+    const char* missing = nullptr;
+    if (!gl_.Load(getProc, missing)) {
+        error = std::string("OpenGL function missing: ") + missing;
+        return false;
+    }
+    sceneProgram_ = Compile(kSceneVs, kSceneFs, error);
+    skyProgram_ = sceneProgram_ ? Compile(kSkyVs, kSkyFs, error) : 0;
+    blobProgram_ = skyProgram_ ? Compile(kBlobVs, kBlobFs, error) : 0;
+    uiProgram_ = blobProgram_ ? Compile(kUiVs, kUiFs, error) : 0;
+    if (!uiProgram_) return false;
+
+    auto U = [&](unsigned p, const char* n) { return gl_.GetUniformLocation(p, n); };
+    uViewProj_ = U(sceneProgram_, "uViewProj");
+    uCamPos_ = U(sceneProgram_, "uCamPos");
+    uSunDir_ = U(sceneProgram_, "uSunDir");
+    uSunColor_ = U(sceneProgram_, "uSunColor");
+    uAmbient_ = U(sceneProgram_, "uAmbient");
+    uFogColor_ = U(sceneProgram_, "uFogColor");
+    uFogRange_ = U(sceneProgram_, "uFogRange");
+    uSkyInvVP_ = U(skyProgram_, "uInvViewProj");
+    uSkyCam_ = U(skyProgram_, "uCam");
+    uSkyTop_ = U(skyProgram_, "uTop");
+    uSkyHorizon_ = U(skyProgram_, "uHorizon");
+    uSkyGround_ = U(skyProgram_, "uGround");
+    uSkySun_ = U(skyProgram_, "uSun");
+    uSkySunColor_ = U(skyProgram_, "uSunColor");
+    uSkyParams_ = U(skyProgram_, "uParams");
+    uSkyFog_ = U(skyProgram_, "uFog");
+    uBlobVP_ = U(blobProgram_, "uViewProj");
+    uUiScreen_ = U(uiProgram_, "uScreen");
+    uUiTex_ = U(uiProgram_, "uTex");
+
+    gl_.GenBuffers(1, &instanceVbo_);
+    gl_.GenVertexArrays(1, &skyVao_);
+
+    // Blob shadows: a unit quad and per-blob instance data.
+    const float quad[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+    gl_.GenVertexArrays(1, &blobVao_);
+    gl_.GenBuffers(1, &blobQuadVbo_);
+    gl_.GenBuffers(1, &blobInstVbo_);
+    gl_.BindVertexArray(blobVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, blobQuadVbo_);
+    gl_.BufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, blobInstVbo_);
+    for (unsigned i = 1; i <= 2; ++i) {
+        gl_.EnableVertexAttribArray(i);
+        gl_.VertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(Blob), reinterpret_cast<void*>((i - 1) * sizeof(Vec4)));
+        gl_.VertexAttribDivisor(i, 1);
+    }
+
+    // UI vertices: position, uv, colour.
+    gl_.GenVertexArrays(1, &uiVao_);
+    gl_.GenBuffers(1, &uiVbo_);
+    gl_.GenBuffers(1, &uiIbo_);
+    gl_.BindVertexArray(uiVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    gl_.EnableVertexAttribArray(0);
+    gl_.EnableVertexAttribArray(1);
+    gl_.EnableVertexAttribArray(2);
+    gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, x)));
+    gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, u)));
+    gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, r)));
+    gl_.BindVertexArray(0);
+
+    instances_.reserve(4096);
+    blobs_.reserve(512);
+    CheckErrors("init");
+    ready_ = true;
+    return true;
+}
+
+void Renderer::CheckErrors(const char* where) {
+#ifndef NDEBUG
+    GLenum e = gl_.GetError();
+    if (e != GL_NO_ERROR && !reportedError_) {
+        reportedError_ = true;
+        char line[96];
+        std::snprintf(line, sizeof line, "GL error 0x%04x after %s (reported once)", e, where);
+        LogWarning(line);
+    }
+    while (e != GL_NO_ERROR) e = gl_.GetError();
+#else
+    (void)where;
+#endif
+}
+
+void Renderer::SetupMeshVao(unsigned vao, unsigned vbo, unsigned ibo) {
+    gl_.BindVertexArray(vao);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    const GLsizei stride = sizeof(MeshVertex);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    gl_.EnableVertexAttribArray(1);
+    gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    gl_.EnableVertexAttribArray(2);
+    gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    gl_.EnableVertexAttribArray(3);
+    gl_.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, material)));
+}
+
+Renderer::GpuMesh& Renderer::Upload(int meshId) {
+    if (meshId >= static_cast<int>(meshes_.size())) meshes_.resize(static_cast<size_t>(meshId) + 1);
+    GpuMesh& g = meshes_[static_cast<size_t>(meshId)];
+    int version = MeshLibrary::Version(meshId);
+    if (g.vao && g.version == version) return g;
+    const Mesh& m = MeshLibrary::Get(meshId);
+    if (!g.vao) {
+        gl_.GenVertexArrays(1, &g.vao);
+        gl_.GenBuffers(1, &g.vbo);
+        gl_.GenBuffers(1, &g.ibo);
+    }
+    SetupMeshVao(g.vao, g.vbo, g.ibo);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+    // Per-instance attributes come from the shared instance buffer; pointers are set per draw.
+    for (unsigned i = 4; i <= 9; ++i) {
+        gl_.EnableVertexAttribArray(i);
+        gl_.VertexAttribDivisor(i, 1);
+    }
+    gl_.BindVertexArray(0);
+    g.indexCount = static_cast<int>(m.indices.size());
+    g.version = version;
+    g.centre = (m.boundsMin + m.boundsMax) * 0.5f;
+    g.radius = glm::length(m.boundsMax - m.boundsMin) * 0.5f;
+    return g;
+}
+
+void Renderer::RebuildStatic() {
+    for (auto& b : batches_) {
+        gl_.DeleteVertexArrays(1, &b.vao);
+        gl_.DeleteBuffers(1, &b.vbo);
+        gl_.DeleteBuffers(1, &b.ibo);
+    }
+    batches_.clear();
+    batcher_.Clear();
+    for (MeshRenderer* r : MeshRenderer::Live()) {
+        if (!r->isStatic) continue;
+        int id = r->MeshId();
+        batcher_.Add(MeshLibrary::Get(id), r->DrawMatrix(), r->color, r->emissiveOn ? &r->emissive : nullptr,
+                     static_cast<uint8_t>(r->surface));
+    }
+    for (const Mesh& m : batcher_.Batches()) {
+        GpuBatch b;
+        gl_.GenVertexArrays(1, &b.vao);
+        gl_.GenBuffers(1, &b.vbo);
+        gl_.GenBuffers(1, &b.ibo);
+        SetupMeshVao(b.vao, b.vbo, b.ibo);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+        for (unsigned i = 4; i <= 9; ++i) gl_.DisableVertexAttribArray(i);
+        b.indexCount = static_cast<int>(m.indices.size());
+        b.min = m.boundsMin;
+        b.max = m.boundsMax;
+        batches_.push_back(b);
+    }
+    gl_.BindVertexArray(0);
+    stats_.staticVertices = batcher_.VertexCount();
+    batcher_.Clear();  // the GPU has the data now
+    staticVersion_ = MeshRenderer::StaticVersion();
+}
+
+void Renderer::Render(int width, int height, const UIDrawList* ui) {
+    if (!ready_ || width <= 0 || height <= 0) return;
+    stats_.drawCalls = stats_.triangles = stats_.instances = stats_.staticBatches = stats_.shadows = 0;
+    if (staticVersion_ != MeshRenderer::StaticVersion()) RebuildStatic();
+
+    Camera* cam = Camera::Main();
+    SkyMaterial* sky = SkyMaterial::Main();
+    Light* light = Light::Main();
+    Vec3 sunDir = light ? light->Direction() : glm::normalize(Vec3(0.35f, -0.8f, 0.45f));
+    Vec3 sunColor = light ? Vec3(light->color) * light->intensity : Vec3(1.0f, 0.96f, 0.88f);
+    Vec3 ambient = light ? Vec3(light->ambient) : Vec3(0.42f, 0.45f, 0.52f);
+    Vec3 fogColor = sky ? Vec3(sky->fogColor) : (cam ? Vec3(cam->clearColor) : Vec3(0.5f));
+    Vec2 fogRange = sky ? Vec2(sky->fogStart, sky->fogEnd) : Vec2(1e6f, 1e7f);
+
+    gl_.Viewport(0, 0, width, height);
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.DepthMask(GL_TRUE);
+    Vec3 clear = cam ? (sky ? fogColor : Vec3(cam->clearColor)) : Vec3(0.0f);
+    gl_.ClearColor(clear.r, clear.g, clear.b, 1.0f);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (cam) {
+        float aspect = static_cast<float>(width) / static_cast<float>(height);
+        Mat4 viewProj = cam->ViewProjection(aspect);
+        Vec3 camPos = cam->GetObject().Position();
+        Plane planes[6];
+        FrustumPlanes(viewProj, planes);
+        float farCull = std::min(cam->farClip, sky ? sky->fogEnd + 20.0f : cam->farClip);
+
+        gl_.Enable(GL_DEPTH_TEST);
+        gl_.DepthFunc(GL_LEQUAL);
+        gl_.Enable(GL_CULL_FACE);
+        gl_.CullFace(GL_BACK);
+        gl_.FrontFace(GL_CW);  // left-handed view: outward counter-clockwise faces turn clockwise on screen
+        gl_.Disable(GL_BLEND);
+        gl_.UseProgram(sceneProgram_);
+        gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
+        gl_.Uniform3f(uCamPos_, camPos.x, camPos.y, camPos.z);
+        gl_.Uniform3f(uSunDir_, sunDir.x, sunDir.y, sunDir.z);
+        gl_.Uniform3f(uSunColor_, sunColor.r, sunColor.g, sunColor.b);
+        gl_.Uniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
+        gl_.Uniform3f(uFogColor_, fogColor.r, fogColor.g, fogColor.b);
+        gl_.Uniform2f(uFogRange_, fogRange.x, fogRange.y);
+
+        // Static batches: instance attributes held at identity, white, not glowing.
+        gl_.VertexAttrib4f(4, 1, 0, 0, 0);
+        gl_.VertexAttrib4f(5, 0, 1, 0, 0);
+        gl_.VertexAttrib4f(6, 0, 0, 1, 0);
+        gl_.VertexAttrib4f(7, 0, 0, 0, 1);
+        gl_.VertexAttrib4f(8, 1, 1, 1, 1);
+        gl_.VertexAttrib4f(9, 0, 0, 0, 0);
+        for (auto& b : batches_) {
+            if (!BoxVisible(planes, b.min, b.max)) continue;
+            Vec3 nearest = glm::clamp(camPos, b.min, b.max);
+            if (glm::length(nearest - camPos) > farCull) continue;
+            gl_.BindVertexArray(b.vao);
+            gl_.DrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            ++stats_.staticBatches;
+            stats_.triangles += b.indexCount / 3;
+        }
+
+        // Dynamic renderers, bucketed by mesh, culled by bounding sphere.
+        if (buckets_.size() < static_cast<size_t>(MeshLibrary::Count())) buckets_.resize(static_cast<size_t>(MeshLibrary::Count()));
+        usedBuckets_.clear();
+        blobs_.clear();
+        for (MeshRenderer* r : MeshRenderer::Live()) {
+            if (r->isStatic) continue;
+            int id = r->MeshId();
+            if (id >= static_cast<int>(buckets_.size())) buckets_.resize(static_cast<size_t>(id) + 1);
+            GpuMesh& g = Upload(id);
+            Mat4 m = r->DrawMatrix();
+            float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+            Vec3 c = Vec3(m * Vec4(g.centre, 1.0f));
+            float radius = g.radius * scale;
+            if (glm::length(c - camPos) - radius > farCull || !SphereVisible(planes, c, radius)) {
+                continue;
+            }
+            auto& bucket = buckets_[static_cast<size_t>(id)];
+            if (bucket.empty()) usedBuckets_.push_back(id);
+            bucket.push_back({m, r->color, r->emissiveOn ? Vec4(Vec3(r->emissive), 1.0f) : Vec4(0.0f)});
+
+            if (r->castShadow && glm::length(c - camPos) < 90.0f) {
+                const Mesh& mesh = MeshLibrary::Get(id);
+                Vec3 ax = Vec3(m[0]), az = Vec3(m[2]);
+                float lx = glm::length(Vec3(ax.x, 0, ax.z)), lz = glm::length(Vec3(az.x, 0, az.z));
+                float hx = (mesh.boundsMax.x - mesh.boundsMin.x) * 0.5f * lx;
+                float hz = (mesh.boundsMax.z - mesh.boundsMin.z) * 0.5f * lz;
+                if (hx * hz * 4.0f < 0.2f || lx < 1e-4f) continue;
+                float bottom = c.y - radius;
+                for (int k = 0; k < 8; ++k) {
+                    Vec3 corner((k & 1) ? mesh.boundsMax.x : mesh.boundsMin.x, (k & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                                (k & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+                    bottom = k == 0 ? (m * Vec4(corner, 1.0f)).y : std::min(bottom, (m * Vec4(corner, 1.0f)).y);
+                }
+                float groundY = bottom;
+                if (groundProbe && !groundProbe(Vec3(c.x, bottom + 0.2f, c.z), groundY)) continue;
+                float lift = bottom - groundY;
+                if (lift > 2.5f) continue;
+                float strength = 0.5f * (1.0f - lift / 2.5f);
+                blobs_.push_back({Vec4(c.x, groundY + 0.04f, c.z, strength),
+                                  Vec4(ax.x / lx, -ax.z / lx, hx * 1.25f + 0.15f, hz * 1.2f + 0.15f)});
+            }
+        }
+        instances_.clear();
+        for (int id : usedBuckets_) {
+            auto& bucket = buckets_[static_cast<size_t>(id)];
+            instances_.insert(instances_.end(), bucket.begin(), bucket.end());
+        }
+        GrowBuffer(gl_, GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, instances_.size(), instances_.data());
+        size_t first = 0;
+        for (int id : usedBuckets_) {
+            auto& bucket = buckets_[static_cast<size_t>(id)];
+            GpuMesh& g = meshes_[static_cast<size_t>(id)];
+            gl_.BindVertexArray(g.vao);
+            gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            size_t base = first * sizeof(Instance);
+            for (unsigned i = 0; i < 6; ++i)
+                gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + i * sizeof(Vec4)));
+            gl_.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(bucket.size()));
+            ++stats_.drawCalls;
+            stats_.instances += static_cast<int>(bucket.size());
+            stats_.triangles += g.indexCount / 3 * static_cast<int>(bucket.size());
+            first += bucket.size();
+            bucket.clear();
+        }
+
+        // Sky where nothing was drawn (depth still at the far plane).
+        if (sky) DrawSky(viewProj, camPos);
+
+        if (!blobs_.empty()) {
+            gl_.UseProgram(blobProgram_);
+            gl_.UniformMatrix4fv(uBlobVP_, 1, GL_FALSE, &viewProj[0][0]);
+            gl_.Enable(GL_BLEND);
+            gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            gl_.DepthMask(GL_FALSE);
+            gl_.Disable(GL_CULL_FACE);
+            gl_.Enable(GL_POLYGON_OFFSET_FILL);
+            gl_.PolygonOffset(-1.0f, -2.0f);
+            gl_.BindVertexArray(blobVao_);
+            GrowBuffer(gl_, GL_ARRAY_BUFFER, blobInstVbo_, blobCapacity_, blobs_.size(), blobs_.data());
+            gl_.DrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(blobs_.size()));
+            stats_.shadows = static_cast<int>(blobs_.size());
+            ++stats_.drawCalls;
+            gl_.Disable(GL_POLYGON_OFFSET_FILL);
+            gl_.DepthMask(GL_TRUE);
+        }
+        gl_.BindVertexArray(0);
+    }
+    CheckErrors("scene");
+    if (ui) DrawUI(*ui, width, height);
+    CheckErrors("ui");
+}
+
+void Renderer::DrawSky(const Mat4& viewProj, const Vec3& camPos) {
+    SkyMaterial* sky = SkyMaterial::Main();
+    Light* light = Light::Main();
+    Vec3 sunDir = light ? light->Direction() : glm::normalize(Vec3(0.35f, -0.8f, 0.45f));
+    Vec3 sunColor = light ? Vec3(light->color) : Vec3(1.0f, 0.96f, 0.88f);
+    Mat4 inv = glm::inverse(viewProj);
+    gl_.UseProgram(skyProgram_);
+    gl_.UniformMatrix4fv(uSkyInvVP_, 1, GL_FALSE, &inv[0][0]);
+    gl_.Uniform3f(uSkyCam_, camPos.x, camPos.y, camPos.z);
+    gl_.Uniform3f(uSkyTop_, sky->topColor.r, sky->topColor.g, sky->topColor.b);
+    gl_.Uniform3f(uSkyHorizon_, sky->horizonColor.r, sky->horizonColor.g, sky->horizonColor.b);
+    gl_.Uniform3f(uSkyGround_, sky->groundColor.r, sky->groundColor.g, sky->groundColor.b);
+    gl_.Uniform3f(uSkySun_, sunDir.x, sunDir.y, sunDir.z);
+    gl_.Uniform3f(uSkySunColor_, sunColor.r, sunColor.g, sunColor.b);
+    gl_.Uniform3f(uSkyFog_, sky->fogColor.r, sky->fogColor.g, sky->fogColor.b);
+    gl_.Uniform4f(uSkyParams_, glm::radians(sky->Rotation()), std::clamp(sky->cloudiness, 0.0f, 1.0f), 0, 0);
+    gl_.DepthMask(GL_FALSE);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.BindVertexArray(skyVao_);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    gl_.DepthMask(GL_TRUE);
+}
+
+void Renderer::DrawUI(const UIDrawList& ui, int width, int height) {
+    if (ui.batches.empty() || ui.indices.empty()) return;
+    // Upload the textures that are new or changed since the last frame.
+    const auto& store = TextureStore::Shared().Textures();
+    if (textures_.size() < store.size()) {
+        size_t old = textures_.size();
+        textures_.resize(store.size(), 0);
+        textureVersions_.resize(store.size(), 0);
+        gl_.GenTextures(static_cast<GLsizei>(store.size() - old), textures_.data() + old);
+    }
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (size_t i = 0; i < store.size(); ++i) {
+        const CpuTexture* t = store[i].get();
+        if (!t || textureVersions_[i] == t->version || t->width <= 0 || t->height <= 0) continue;
+        gl_.BindTexture(GL_TEXTURE_2D, textures_[i]);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+        GLint filter = t->smooth ? GL_LINEAR : GL_NEAREST;
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        textureVersions_[i] = t->version;
+    }
+
+    float logicalW = static_cast<float>(ui.screenWidth > 0 ? ui.screenWidth : Screen::width);
+    float logicalH = static_cast<float>(ui.screenHeight > 0 ? ui.screenHeight : Screen::height);
+    float sx = static_cast<float>(width) / logicalW, sy = static_cast<float>(height) / logicalH;
+
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.UseProgram(uiProgram_);
+    gl_.Uniform2f(uUiScreen_, logicalW, logicalH);
+    gl_.Uniform1i(uUiTex_, 0);
+    gl_.BindVertexArray(uiVao_);
+    GrowBuffer(gl_, GL_ARRAY_BUFFER, uiVbo_, uiVertexCapacity_, ui.vertices.size(), ui.vertices.data());
+    GrowBuffer(gl_, GL_ELEMENT_ARRAY_BUFFER, uiIbo_, uiIndexCapacity_, ui.indices.size(), ui.indices.data());
+    int boundTexture = -1;
+    for (const UIBatch& b : ui.batches) {
+        if (b.indexCount == 0) continue;
+        int tex = b.texture >= 0 && b.texture < static_cast<int>(textures_.size()) ? b.texture : 0;
+        if (tex != boundTexture && tex < static_cast<int>(textures_.size())) {
+            gl_.BindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(tex)]);
+            boundTexture = tex;
+        }
+        if (b.scissor) {
+            gl_.Enable(GL_SCISSOR_TEST);
+            int x = static_cast<int>(std::floor(static_cast<float>(b.scissorX) * sx));
+            int w = static_cast<int>(std::ceil(static_cast<float>(b.scissorW) * sx));
+            int h = static_cast<int>(std::ceil(static_cast<float>(b.scissorH) * sy));
+            int y = height - static_cast<int>(std::floor(static_cast<float>(b.scissorY) * sy)) - h;
+            gl_.Scissor(x, y, std::max(0, w), std::max(0, h));
+        } else {
+            gl_.Disable(GL_SCISSOR_TEST);
+        }
+        gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                         reinterpret_cast<void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+    }
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.Disable(GL_BLEND);
+    gl_.BindVertexArray(0);
+}
+
+bool Renderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
+    if (!ready_ || width <= 0 || height <= 0) return false;
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl_.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL rows run bottom to top; images top to bottom.
+    size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+        uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    CheckErrors("read pixels");
+    return true;
+}
+
+}  // namespace eng

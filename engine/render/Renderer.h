@@ -1,0 +1,108 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/GLApi.h"
+#include "engine/render/StaticBatcher.h"
+
+namespace eng {
+
+struct UIDrawList;
+class Camera;
+
+// Draws the scene with the current GL 3.3 core or GLES 3.0 context: the static batches, dynamic
+// renderers instanced by mesh, blob shadows, the sky with fog, then the UI draw list on top.
+// Flat-shaded: the meshes carry one normal per face. Only the windowed runtime makes one.
+class Renderer {
+public:
+    // Counters of the last frame.
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+        int instances = 0;
+        int staticBatches = 0;   // drawn this frame
+        int shadows = 0;
+        size_t staticVertices = 0;  // in all batches
+    };
+
+    explicit Renderer(bool gles);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Loads GL and builds the shaders; the context must be current. False with `error` set.
+    bool Init(void* (*getProc)(const char*), std::string& error);
+    // Draws one frame into the default framebuffer of `width` x `height` pixels. `ui` may be null.
+    void Render(int width, int height, const UIDrawList* ui);
+    // Reads the frame just drawn as RGBA rows from the top; false when nothing was drawn.
+    bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
+    const Stats& LastStats() const { return stats_; }
+    // Rebuilds the static batches on the next frame (also happens whenever static renderers change).
+    void InvalidateStatic() { staticVersion_ = 0; }
+
+    // Height of the ground below a point for blob shadows (physics ray cast in the game); without
+    // it a shadow lies at the bottom of its renderer.
+    std::function<bool(const Vec3& from, float& groundY)> groundProbe;
+    // Logical-to-drawable pixel ratio for the UI (high-DPI windows).
+    float uiScale = 1.0f;
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+        int version = -1;
+        Vec3 centre{0.0f};
+        float radius = 0.0f;
+    };
+    struct Instance {
+        Mat4 model;
+        Vec4 color;
+        Vec4 emissive;
+    };
+    struct Blob {
+        Vec4 centre;  // xyz, w strength
+        Vec4 axes;    // cos, sin of yaw, half sizes x and z
+    };
+    struct GpuBatch {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+        Vec3 min{0.0f}, max{0.0f};
+    };
+
+    unsigned Compile(const char* vs, const char* fs, std::string& error);
+    void SetupMeshVao(unsigned vao, unsigned vbo, unsigned ibo);
+    GpuMesh& Upload(int meshId);
+    void RebuildStatic();
+    void DrawSky(const Mat4& viewProj, const Vec3& camPos);
+    void DrawUI(const UIDrawList& ui, int width, int height);
+    void CheckErrors(const char* where);
+
+    GLApi gl_;
+    bool gles_;
+    bool ready_ = false;
+    bool reportedError_ = false;
+    unsigned sceneProgram_ = 0, skyProgram_ = 0, blobProgram_ = 0, uiProgram_ = 0;
+    unsigned instanceVbo_ = 0, blobVao_ = 0, blobQuadVbo_ = 0, blobInstVbo_ = 0, skyVao_ = 0;
+    unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    size_t instanceCapacity_ = 0, blobCapacity_ = 0, uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
+    std::vector<GpuMesh> meshes_;
+    std::vector<GpuBatch> batches_;
+    std::vector<std::vector<Instance>> buckets_;
+    std::vector<int> usedBuckets_;
+    std::vector<Instance> instances_;
+    std::vector<Blob> blobs_;
+    std::vector<unsigned> textures_;
+    std::vector<uint32_t> textureVersions_;
+    StaticBatcher batcher_;
+    uint64_t staticVersion_ = 0;
+    Stats stats_;
+    // Uniform locations.
+    int uViewProj_ = -1, uCamPos_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFogRange_ = -1;
+    int uSkyInvVP_ = -1, uSkyCam_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyGround_ = -1, uSkySun_ = -1,
+        uSkySunColor_ = -1, uSkyParams_ = -1, uSkyFog_ = -1;
+    int uBlobVP_ = -1, uUiScreen_ = -1, uUiTex_ = -1;
+};
+
+}  // namespace eng
