@@ -81,7 +81,10 @@ void Normalise(Buffer& b, float peak) {
 // Adds `v` at frame `i` of a loop buffer (wrapping) or a one-shot buffer (clipping).
 void Put(Buffer& b, long i, float v, bool wrap) {
     const long n = static_cast<long>(b.size());
-    if (wrap) i = ((i % n) + n) % n;
+    if (wrap) {
+        while (i >= n) i -= n;  // notes start inside the loop and are shorter than it
+        while (i < 0) i += n;
+    }
     if (i >= 0 && i < n) b[static_cast<size_t>(i)] += v;
 }
 
@@ -108,84 +111,129 @@ void LoopedTone(Buffer& b, const std::function<float(float)>& freq, const std::f
 
 // ---- one-shot and loop building blocks ----
 
+// A sine oscillator by rotation: one multiply-add per sample instead of a sin().
+struct Phasor {
+    double re = 1, im = 0, c, s;
+    int count = 0;
+    explicit Phasor(float f) : c(std::cos(kTau * f / R)), s(std::sin(kTau * f / R)) {}
+    float Next() {
+        const float out = static_cast<float>(im);
+        const double r = re * c - im * s;
+        im = re * s + im * c;
+        re = r;
+        if (++count == 4096) {  // keep it on the unit circle
+            const double m = 1.0 / std::sqrt(re * re + im * im);
+            re *= m, im *= m, count = 0;
+        }
+        return out;
+    }
+};
+
+// Exponential decay e^(-rate t), stepped per sample.
+struct Decay {
+    float v = 1.0f, mul;
+    explicit Decay(float rate) : mul(std::exp(-rate * kDt)) {}
+    float Next() {
+        const float out = v;
+        v *= mul;
+        return out;
+    }
+};
+
+
 void Kick(Buffer& b, long at, float gain, bool wrap) {
     float ph = 0;
+    Decay sweep(28.0f), amp(9.0f);
     for (int i = 0; i < FramesOf(0.32); ++i) {
-        const float t = i * kDt;
-        ph += (48.0f + 95.0f * std::exp(-t * 28.0f)) * kDt;
-        Put(b, at + i, gain * std::sin(kTau * ph) * std::exp(-t * 9.0f), wrap);
+        ph += (48.0f + 95.0f * sweep.Next()) * kDt;
+        Put(b, at + i, gain * std::sin(kTau * ph) * amp.Next(), wrap);
     }
 }
 
 void Snare(Buffer& b, long at, float gain, Rng& rng, bool wrap) {
     OnePole hp(900.0f);
+    Decay noiseDecay(20.0f), bodyDecay(32.0f);
+    Phasor tone(185.0f);
     for (int i = 0; i < FramesOf(0.2); ++i) {
-        const float t = i * kDt;
-        const float noise = hp.High(rng.Next()) * std::exp(-t * 20.0f);
-        const float body = std::sin(kTau * 185.0f * t) * std::exp(-t * 32.0f);
+        const float noise = hp.High(rng.Next()) * noiseDecay.Next();
+        const float body = tone.Next() * bodyDecay.Next();
         Put(b, at + i, gain * (0.75f * noise + 0.45f * body), wrap);
     }
 }
 
 void Hat(Buffer& b, long at, float gain, float decay, Rng& rng, bool wrap) {
     Biquad hp = Biquad::Make(6500.0f, 0.8f, 2);
-    for (int i = 0; i < FramesOf(0.08); ++i) {
-        const float t = i * kDt;
-        Put(b, at + i, gain * hp.Run(rng.Next()) * std::exp(-t * decay), wrap);
-    }
+    Decay d(decay);
+    for (int i = 0; i < FramesOf(0.08); ++i) Put(b, at + i, gain * hp.Run(rng.Next()) * d.Next(), wrap);
 }
 
-// A note with attack, decay to a sustain level and a release at its end.
-float Envelope(float t, float len, float attack, float decay, float sustain, float release) {
-    if (t < attack) return t / attack;
-    float v = sustain + (1.0f - sustain) * std::exp(-(t - attack) / decay);
-    if (t > len - release) v *= std::max(0.0f, (len - t) / release);
-    return v;
-}
+// A note's loudness over time: a linear attack, an exponential decay to the sustain level and a
+// linear release at its end. Stepped one sample at a time (no exp per sample).
+struct NoteEnvelope {
+    float len, attack, sustain, release;
+    float decayTerm = 1.0f, decayMul;
+    float t = 0;
+    NoteEnvelope(float len_, float attack_, float decay, float sustain_, float release_)
+        : len(len_), attack(attack_), sustain(sustain_), release(release_), decayMul(std::exp(-kDt / decay)) {}
+    float Next() {
+        float v;
+        if (t < attack) {
+            v = t / attack;
+        } else {
+            v = sustain + (1.0f - sustain) * decayTerm;
+            decayTerm *= decayMul;
+        }
+        if (t > len - release) v *= std::max(0.0f, (len - t) / release);
+        t += kDt;
+        return v;
+    }
+};
 
 void Bass(Buffer& b, long at, float len, float f, float gain, bool wrap) {
     Biquad lp = Biquad::Make(420.0f, 1.1f, 0);
     float ph = 0;
+    NoteEnvelope env(len, 0.004f, 0.12f, 0.65f, 0.02f);
+    Phasor sub(f);
     for (int i = 0; i < FramesOf(len); ++i) {
-        const float t = i * kDt;
         ph = Frac(ph + f * kDt);
         const float saw = 2.0f * ph - 1.0f;
-        const float sub = std::sin(kTau * ph);
-        Put(b, at + i, gain * Envelope(t, len, 0.004f, 0.12f, 0.65f, 0.02f) * lp.Run(0.7f * saw + 0.5f * sub), wrap);
+        Put(b, at + i, gain * env.Next() * lp.Run(0.7f * saw + 0.5f * sub.Next()), wrap);
     }
 }
 
 void Lead(Buffer& b, long at, float len, float f, float gain, float width, bool wrap) {
     Biquad lp = Biquad::Make(2600.0f, 0.9f, 0);
     float ph = 0;
+    NoteEnvelope env(len, 0.008f, 0.18f, 0.55f, 0.04f);
+    Phasor vibrato(5.5f);
     for (int i = 0; i < FramesOf(len); ++i) {
         const float t = i * kDt;
-        const float vib = 1.0f + 0.006f * std::sin(kTau * 5.5f * t) * std::min(1.0f, t * 4.0f);
+        const float vib = 1.0f + 0.006f * vibrato.Next() * std::min(1.0f, t * 4.0f);
         ph = Frac(ph + f * vib * kDt);
         const float pulse = ph < width ? 1.0f : -1.0f;
-        Put(b, at + i, gain * Envelope(t, len, 0.008f, 0.18f, 0.55f, 0.04f) * lp.Run(pulse), wrap);
+        Put(b, at + i, gain * env.Next() * lp.Run(pulse), wrap);
     }
 }
 
 void Pad(Buffer& b, long at, float len, const int* notes, int count, float gain, bool wrap) {
     for (int n = 0; n < count; ++n) {
         const float f = Midi(notes[n]);
+        NoteEnvelope env(len, 0.12f, 0.6f, 0.8f, 0.25f);
         for (int i = 0; i < FramesOf(len); ++i) {
-            const float t = i * kDt;
-            const float ph = Frac(f * t);
+            const float ph = Frac(f * i * kDt);
             const float tri = 4.0f * std::fabs(ph - 0.5f) - 1.0f;
-            Put(b, at + i, gain * Envelope(t, len, 0.12f, 0.6f, 0.8f, 0.25f) * tri, wrap);
+            Put(b, at + i, gain * env.Next() * tri, wrap);
         }
     }
 }
 
 void Bell(Buffer& b, long at, float f, float len, float gain) {
+    Phasor p1(f), p2(2.01f * f), p3(3.02f * f);
+    Decay d1(4.5f), d2(6.0f), d3(9.0f);
     for (int i = 0; i < FramesOf(len); ++i) {
         const float t = i * kDt;
-        const float env = std::min(1.0f, t * 400.0f) * std::exp(-t * 4.5f);
-        const float s = std::sin(kTau * f * t) + 0.45f * std::sin(kTau * 2.01f * f * t) * std::exp(-t * 6.0f) +
-                        0.2f * std::sin(kTau * 3.02f * f * t) * std::exp(-t * 9.0f);
-        Put(b, at + i, gain * env * s, false);
+        const float s = p1.Next() + 0.45f * p2.Next() * d2.Next() + 0.2f * p3.Next() * d3.Next();
+        Put(b, at + i, gain * std::min(1.0f, t * 400.0f) * d1.Next() * s, false);
     }
 }
 
@@ -229,10 +277,11 @@ void Horn(AudioClip& c) {
     const float len = 0.7f;
     c.samples.assign(static_cast<size_t>(FramesOf(len)), 0.0f);
     Biquad lp = Biquad::Make(2200.0f, 0.8f, 0);
+    NoteEnvelope env(len, 0.012f, 0.2f, 0.85f, 0.06f);
     for (size_t i = 0; i < c.samples.size(); ++i) {
         const float t = i * kDt;
         const float a = 2.0f * Frac(415.0f * t) - 1.0f, b = 2.0f * Frac(522.0f * t) - 1.0f;
-        c.samples[i] = Envelope(t, len, 0.012f, 0.2f, 0.85f, 0.06f) * lp.Run(0.5f * (std::tanh(3 * a) + std::tanh(3 * b)));
+        c.samples[i] = env.Next() * lp.Run(0.5f * (std::tanh(3 * a) + std::tanh(3 * b)));
     }
     Normalise(c.samples, 0.8f);
 }
@@ -327,6 +376,7 @@ void Voice(AudioClip& c, float len, const std::function<float(float)>& pitch, co
     Biquad bands[4];
     for (int k = 0; k < count; ++k) bands[k] = Biquad::Make(formants[k].f, formants[k].q, 1);
     OnePole tilt(1800.0f);
+    NoteEnvelope env(len, 0.03f, 0.25f, 0.7f, 0.12f);
     float ph = 0;
     for (size_t i = 0; i < c.samples.size(); ++i) {
         const float t = i * kDt;
@@ -337,7 +387,7 @@ void Voice(AudioClip& c, float len, const std::function<float(float)>& pitch, co
         const float x = glottal * voiced + air;
         float y = 0;
         for (int k = 0; k < count; ++k) y += formants[k].gain * bands[k].Run(x);
-        c.samples[i] = y * Envelope(t, len, 0.03f, 0.25f, 0.7f, 0.12f);
+        c.samples[i] = y * env.Next();
     }
     Normalise(c.samples, 0.85f);
 }
