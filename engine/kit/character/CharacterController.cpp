@@ -39,6 +39,7 @@ void CharacterController::Awake() {
         capsule->height = height;
         capsule->center = Vec3(0.0f, height * 0.5f, 0.0f);
     }
+    capsule->friction = 0.0f;  // slides along walls instead of sticking to them
     capsule_ = capsule;
     RigidBody* body = o.GetComponent<RigidBody>();
     if (!body) {
@@ -46,13 +47,10 @@ void CharacterController::Awake() {
         body->mass = mass;
     }
     body_ = body;
-    body->freezeRotationX = body->freezeRotationY = body->freezeRotationZ = true;
-    body->friction = 0.0f;  // slides along walls instead of sticking to them
+    body->SetFreezeRotation(true);  // it turns only where the controller turns it
 }
 
-void CharacterController::OnEnable() {
-    if (auto* b = body_.Get()) b->SetKinematic(false);
-}
+void CharacterController::OnEnable() { jumpLock_ = 0.0f; }
 
 void CharacterController::OnDisable() {
     aiDirection_ = Vec3(0.0f);
@@ -125,7 +123,7 @@ bool CharacterController::ProbeGround() const {
     const Vec3 offsets[5] = {Vec3(0), Vec3(r, 0, 0), Vec3(-r, 0, 0), Vec3(0, 0, r), Vec3(0, 0, -r)};
     for (const Vec3& off : offsets) {
         RaycastHit hit;
-        if (physics->Raycast(base + off, Vec3(0, -1, 0), reach, hit, true) && hit.object != &o) return true;
+        if (physics->Raycast(base + off, Vec3(0, -1, 0), reach, hit, true, body_.Get())) return true;
     }
     return false;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 
 namespace eng {
 
@@ -49,7 +50,8 @@ void ThirdPersonCamera::Place(float dt, bool snap) {
     if (PhysicsWorld* physics = GetObject().GetWorld().GetSystem<PhysicsWorld>()) {
         RaycastHit hit;
         const float start = 0.3f;  // starts outside the character's own capsule
-        if (physics->Raycast(pivot + back * start, back, distance - start + collisionMargin, hit, true) && hit.object != t)
+        const RigidBody* own = t->GetComponent<RigidBody>();
+        if (physics->Raycast(pivot + back * start, back, distance - start + collisionMargin, hit, true, own))
             allowed = std::max(minDistance, hit.distance + start - collisionMargin);
     }
     if (snap || allowed < current_) current_ = allowed;  // in at once, so the view is never blocked

@@ -45,7 +45,7 @@ void HelicopterFlight::OnEnable() {
 
 void HelicopterFlight::OnDisable() {
     // Parked: physics alone holds the body.
-    if (auto* b = body_.Get()) b->SetUseGravity(true);
+    if (auto* b = body_.Get()) b->useGravity = true;
 }
 
 float HelicopterFlight::Lift() const {
@@ -112,10 +112,10 @@ void HelicopterFlight::Update() {
                           glm::angleAxis(glm::radians(-tiltAngle * stickX * airborne), Vec3(0, 0, 1));
 
     if (b) {
-        b->SetUseGravity(lift <= kNoLift);
+        b->useGravity = lift <= kNoLift;
         b->SetVelocity(Vec3(flatVelocity_.x, vy, flatVelocity_.z));
         b->SetAngularVelocity(Vec3(0.0f));
-        b->SetRotation(attitude);
+        o.SetRotation(attitude);  // teleports the body's rotation; physics keeps its position
     } else {
         o.SetPosition(pos + Vec3(flatVelocity_.x, vy, flatVelocity_.z) * dt);
         o.SetRotation(attitude);
