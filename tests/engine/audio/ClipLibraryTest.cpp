@@ -77,3 +77,22 @@ TEST(ClipLibrary, RelativePathsResolveUnderTheProjectAndItsAssets) {
     ClipLibrary::SetRoot(saved);
     fs::remove_all(root);
 }
+
+TEST(ClipLibrary, ShippedMissionVoicesAreSmall16kMonoSpeech) {
+    namespace fs = std::filesystem;
+    for (int n = 1; n <= 5; ++n) {
+        const std::string name = "assets/voice/mission" + std::to_string(n) + ".wav";
+        SCOPED_TRACE(name);
+        const std::string path = ClipLibrary::Resolve(name);
+        ASSERT_TRUE(fs::exists(path));
+        EXPECT_LT(fs::file_size(path), 150u * 1024u);
+        AudioClip clip;
+        std::string error;
+        ASSERT_TRUE(WavLoader::Load(path, clip, error)) << error;
+        EXPECT_EQ(clip.sampleRate, 16000);
+        EXPECT_EQ(clip.channels, 1);
+        EXPECT_GT(clip.Length(), 2.0f);
+        EXPECT_GT(Rms(clip), 0.03f);
+        EXPECT_FALSE(ClipLibrary::Instance().Find(name)->samples.empty());
+    }
+}
