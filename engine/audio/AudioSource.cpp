@@ -16,7 +16,7 @@ namespace {
 enum Warn : uint8_t { kInactive = 1, kNoClip = 2, kNoVoice = 4, kQueueFull = 8 };
 }
 
-std::vector<AudioSource*>& AudioSource::Registry() {
+std::vector<AudioSource*>& AudioSource::Sources() {
     static std::vector<AudioSource*> all = [] {
         std::vector<AudioSource*> v;
         v.reserve(512);
@@ -25,13 +25,13 @@ std::vector<AudioSource*>& AudioSource::Registry() {
     return all;
 }
 
-const std::vector<AudioSource*>& AudioSource::All() { return Registry(); }
+const std::vector<AudioSource*>& AudioSource::All() { return Sources(); }
 
-AudioSource::AudioSource() { Registry().push_back(this); }
+AudioSource::AudioSource() { Sources().push_back(this); }
 
 AudioSource::~AudioSource() {
     ReleaseVoice();
-    auto& all = Registry();
+    auto& all = Sources();
     auto it = std::find(all.begin(), all.end(), this);
     if (it != all.end()) {
         *it = all.back();

@@ -64,7 +64,7 @@ private:
     void PushParams(AudioSystem& system, bool force);
     void ReleaseVoice();
     void WarnOnce(uint8_t bit, const char* what);
-    static std::vector<AudioSource*>& Registry();
+    static std::vector<AudioSource*>& Sources();
 
     State state_ = State::Stopped;
     int voice_ = -1;

@@ -80,6 +80,10 @@ bool AudioSystem::OpenDevice() {
     return true;
 }
 
+void AudioSystem::SetDevicePaused(bool paused) {
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void AudioSystem::CloseDevice() {
     if (device_) {
         SDL_CloseAudioDevice(device_);  // waits for a running callback

@@ -26,6 +26,8 @@ public:
     // Closes the device; the frame clock takes over.
     void CloseDevice();
     bool HasDevice() const { return device_ != 0; }
+    // Silences the device while the app is in the background (positions hold); no-op without one.
+    void SetDevicePaused(bool paused);
     // The SDL driver in use ("pulseaudio", "dummy"), or "none".
     const std::string& DriverName() const { return driver_; }
 

@@ -381,7 +381,8 @@ void Voice(AudioClip& c, float len, const std::function<float(float)>& pitch, co
     for (size_t i = 0; i < c.samples.size(); ++i) {
         const float t = i * kDt;
         ph = Frac(ph + pitch(t) * (1.0f + 0.01f * rng.Next()) * kDt);
-        const float glottal = tilt.Low(ph < 0.6f ? ph / 0.6f : (1.0f - ph) / 0.4f * 2.0f - 1.0f);
+        // Glottal pulse: a slow opening, a faster closing (a skewed triangle), softened.
+        const float glottal = tilt.Low(ph < 0.6f ? ph / 0.6f * 2.0f - 1.0f : 1.0f - (ph - 0.6f) / 0.4f * 2.0f);
         const float voiced = std::clamp((t - breathLen * 0.6f) * 30.0f, 0.0f, 1.0f);
         const float air = rng.Next() * (t < breathLen ? breath : breath * 0.15f);
         const float x = glottal * voiced + air;
