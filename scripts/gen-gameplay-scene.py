@@ -186,7 +186,7 @@ def vehicle_prefab(kind, body_colour):
         ]
     root = obj("PoliceCar" if kind == "car" else "QuadBike", components, vehicle_children(kind), tag=tag)
     fix_colour(root, body_colour)
-    return {"description": "A %s with its children by index (see the vehicle layout)." % kind, "objects": [root]}
+    return root
 
 
 # ---------------------------------------------------------------- UI helpers
@@ -255,6 +255,15 @@ def swap(show, hide):
     return [act(hide, "SetActive", False), act(show, "SetActive", True)]
 
 
+def joystick(name, path, active=True):
+    o = obj(name, [at(0, 1, 170, -170, 240, 240), comp("Image", color="#ffffff40", sprite="round"),
+                   comp("Joystick", handle=path + "/Handle")],
+            [obj("Handle", [at(0.5, 0.5, 0, 0, 100, 100), comp("Image", color="#ffffffb0", sprite="round")])])
+    if not active:
+        o["active"] = False
+    return o
+
+
 def hud():
     vh = HUD + "/VehicleHud"
     siren_on, siren_off = vh + "/SirenOn", vh + "/SirenOff"
@@ -276,7 +285,8 @@ def hud():
         name, [at(1 if x > 0 else 0, 1, x, y, 140, 140), comp("Image", color="#ffffff30"),
                comp("Button", onClick=[], onDown=down or [], onUp=up or []), comp("ActionButton", action=action)],
         [obj("Icon", [full(), comp("Image", color="#ffffffff", sprite=sprite)])])
-    car_controls = obj("CarControls", [full(), comp("TouchControls")], [
+    car_controls = obj("CarControls", [full(), comp("TouchControls", touchButtons=HUD + "/CarControls/Buttons",
+                                                    steeringWheel=HUD + "/CarControls/Wheel")], [
         obj("Buttons", [full()], [
             pedal("Race", -100, -110, "Throttle", "pedal_gas"),
             pedal("Brake", -260, -100, "Brake", "pedal_brake", [act(DES, "Brake_Down")], [act(DES, "Brake_Up")]),
@@ -292,8 +302,7 @@ def hud():
     ], active=False)
 
     on_foot = obj("OnFootControls", [full()], [
-        obj("Joystick", [at(0, 1, 170, -170, 240, 240), comp("Image", color="#ffffff40", sprite="round"),
-                         comp("Joystick", xAxis=2, yAxis=3)]),
+        joystick("Joystick", HUD + "/OnFootControls/Joystick"),
         obj("Attack", [at(1, 1, -110, -120, 130, 130), comp("Image", color="#ffffff40", sprite="round"),
                        comp("Button", onClick=[]), comp("ActionButton", action="Attack")]),
     ])
@@ -303,8 +312,7 @@ def hud():
                           comp("Slider")], [
             obj("Fill", [full(), comp("Image", color="#30c0ff90")]),
             obj("Handle", [at(0.5, 0.5, 0, 0, 80, 40), comp("Image", color="#ffffffe0")])]),
-        obj("MoveJoystick", [at(0, 1, 170, -170, 240, 240), comp("Image", color="#ffffff40", sprite="round"),
-                             comp("Joystick", xAxis=2, yAxis=3)], active=False),
+        joystick("MoveJoystick", HUD + "/ChopperControls/MoveJoystick", active=False),
         button("Camera", at(1, 0, -90, 230, 130, 60), "CAM", [act("Helipad/Helicopter#HelicopterFlight", "SwitchCamera")]),
     ], active=False)
 

@@ -146,7 +146,10 @@ Object* GameFixture::MakeVehicle(const std::string& name, const std::string& tag
 }
 
 eng::AudioSource* GameFixture::MakeSound(const std::string& name) {
-    return Make(name)->AddComponent<eng::AudioSource>();
+    auto* s = Make(name)->AddComponent<eng::AudioSource>();
+    s->clip = "siren";
+    s->loop = true;
+    return s;
 }
 
 float GameFixture::Drag(Object& o) { return o.GetComponent<eng::RigidBody>()->drag; }

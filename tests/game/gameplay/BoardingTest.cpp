@@ -14,7 +14,7 @@ std::vector<std::string> Seated(const std::string& car, const char* distance = "
 class SeatingTest : public GameFixture {
 protected:
     void SetUp() override {
-        Frames(1);
+        Run(0.2);  // past the scene start and the controllers switched off at 0.1 s
         cars.calls.clear();
         car = players[0];
         DriveExitSys::currentCar = car;

@@ -7,7 +7,7 @@ using eng::Object;
 class RewardHookTest : public GameFixture {
 protected:
     void SetUp() override {
-        Frames(1);
+        Run(0.2);  // past the scene start and the controllers switched off at 0.1 s
         cars.calls.clear();
     }
 };

@@ -8,7 +8,7 @@ using eng::Object;
 class DriveExitTest : public GameFixture {
 protected:
     void SetUp() override {
-        Frames(1);
+        Run(0.2);  // past the scene start and the controllers switched off at 0.1 s
         ads.calls.clear();
         cars.calls.clear();
     }

@@ -1,0 +1,224 @@
+// The shipped GamePlay scene, loaded headless with every engine module and real physics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/Device.h"
+#include "engine/core/Object.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/kit/flight/HelicopterFlight.h"
+#include "engine/kit/world/CityGenerator.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/kit/ads/AdsTypes.h"
+#include "engine/kit/anim/AnimKitTypes.h"
+#include "engine/kit/character/CharacterKitTypes.h"
+#include "engine/kit/flight/FlightKitTypes.h"
+#include "engine/kit/minimap/MinimapTypes.h"
+#include "engine/kit/text/TextKitTypes.h"
+#include "engine/kit/world/KitWorldTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/runtime/EngineHost.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/UITypes.h"
+#include "engine/scene/SceneManager.h"
+#include "game/GameTypes.h"
+#include "game/frontend/VehicleSelection.h"
+#include "game/gameplay/GameManager.h"
+#include "game/platform/AdService.h"
+#include "game/platform/CarControllerService.h"
+#include "game/world/DriveExitSys.h"
+#include "tests/game/FakeAdService.h"
+
+using eng::Object;
+using eng::Vec3;
+
+namespace {
+
+const Vec3 kSpawn(-935.04f, 33.33f, -306.8337f);
+
+class GamePlaySceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DriveExitSys::ResetStatics();
+        GameManager::Instance = nullptr;
+        GameManager::LevelNo = 0;
+        GameManager::Chopperget = false;
+        VehicleSelection::_index = 0;
+        AdService::SetInstance(&ads);
+        // Every module's types and systems, whether or not the host wires them in already.
+        eng::EngineHost::registerGameTypes = [] {
+            eng::RegisterPhysicsTypes();
+            eng::RegisterRenderTypes();
+            eng::RegisterAudioTypes();
+            eng::RegisterUITypes();
+            eng::RegisterAdsTypes();
+            eng::RegisterAnimKitTypes();
+            eng::RegisterCharacterKitTypes();
+            eng::RegisterFlightKitTypes();
+            eng::RegisterMinimapTypes();
+            eng::RegisterTextKitTypes();
+            eng::RegisterKitWorldTypes();
+            RegisterGameTypes();
+        };
+        eng::EngineHost::onBoot = [](eng::EngineHost& h) {
+            if (!h.GetWorld().GetSystem<eng::PhysicsWorld>()) h.AddSystem<eng::PhysicsWorld>();
+            if (!h.GetWorld().GetSystem<eng::UISystem>()) h.AddSystem<eng::UISystem>();
+            if (!h.GetWorld().GetSystem<eng::AudioSystem>()) h.AddSystem<eng::AudioSystem>();
+        };
+        eng::RunOptions o;
+        o.headless = true;
+        o.quiet = true;
+        o.firstScene = "GamePlay";
+        o.memoryMb = 8192;
+        host = std::make_unique<eng::EngineHost>(o);
+        booted = host->Boot();
+        if (!booted)
+            for (auto& p : eng::SceneManager::Instance().Problems()) ADD_FAILURE() << p.ToString();
+    }
+    void TearDown() override {
+        host.reset();
+        eng::EngineHost::onBoot = nullptr;
+        AdService::SetInstance(nullptr);
+        eng::Device::SetSystemMemoryMB(0);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) host->Frame(1.0f / 60.0f);
+    }
+    void Run(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    Object* Find(const char* path) { return host->GetWorld().Find(path); }
+    GameManager* Gm() { return GameManager::Instance.Get(); }
+
+    FakeAdService ads;
+    std::unique_ptr<eng::EngineHost> host;
+    bool booted = false;
+};
+
+void ExpectVehicleLayout(Object* v, const char* tag) {
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->tag, tag) << v->Path();
+    EXPECT_GE(v->ChildCount(), 7) << v->Path();
+    EXPECT_NE(v->GetComponent<eng::RigidBody>(), nullptr) << v->Path();
+    bool controller = false;
+    for (auto& c : v->Components()) controller |= std::string(c->TypeName()) == "CarController";
+    EXPECT_TRUE(controller) << v->Path() << " has no CarController";
+    if (std::string(tag) == "Car") {
+        EXPECT_GE(v->Child(3).ChildCount(), 2) << v->Path();
+    }
+}
+
+}  // namespace
+
+TEST_F(GamePlaySceneTest, EveryControllerReferenceIsFilled) {
+    ASSERT_TRUE(booted);
+    Frames(1);
+    ASSERT_NE(Gm(), nullptr);
+    const eng::TypeInfo* t = eng::Registry::Find("GameManager");
+    ASSERT_NE(t, nullptr);
+    for (auto& f : t->fields) {
+        if (f.isStatic) continue;
+        if (f.kind == "object" || f.kind == "component") {  // references
+            eng::Value v = f.get(Gm());
+            auto* e = std::get_if<eng::Entity*>(&v);
+            EXPECT_TRUE(e && *e) << f.name << " is not set";
+        } else if (f.length) {
+            int n = f.length(Gm());
+            EXPECT_GE(n, f.minLength) << f.name;
+            if (f.element) {
+                for (int i = 0; i < n; ++i) EXPECT_NE(f.element(Gm(), i), nullptr) << f.name << "[" << i << "]";
+            }
+        }
+    }
+}
+
+TEST_F(GamePlaySceneTest, VehiclesHaveTheirLayout) {
+    ASSERT_TRUE(booted);
+    Frames(1);
+    GameManager* gm = Gm();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_EQ(gm->Players.Length(), 5);
+    for (int i = 0; i < 5; ++i) ExpectVehicleLayout(gm->Players[i].Get(), "Car");
+    DriveExitSys* des = DriveExitSys::instance.Get();
+    ASSERT_NE(des, nullptr);
+    EXPECT_GE(des->Cars.Length(), 4);
+    for (int i = 0; i < des->Cars.Length(); ++i) ExpectVehicleLayout(des->Cars[i].Get(), "Car");
+    ASSERT_EQ(des->Quards.Length(), 2);
+    for (int i = 0; i < 2; ++i) ExpectVehicleLayout(des->Quards[i].Get(), "Quard");
+    EXPECT_EQ(gm->HelicopterFlight->GetObject().tag, "chopper");
+}
+
+TEST_F(GamePlaySceneTest, SpawnPointLiesOnARoad) {
+    ASSERT_TRUE(booted);
+    Object* city = Find("ENV/City");
+    ASSERT_NE(city, nullptr);
+    auto* gen = city->GetComponent<eng::CityGenerator>();
+    ASSERT_NE(gen, nullptr);
+    float step = gen->blockSize + gen->roadWidth;
+    float along = (kSpawn.x - gen->origin.x) / step;
+    float nearest = std::round(along);
+    EXPECT_LE(std::fabs(along - nearest) * step, gen->roadWidth / 2 - 1.5f);  // a car width inside the road
+    EXPECT_GE(nearest, 0);
+    EXPECT_LE(nearest, gen->blocksX);
+    EXPECT_GT(kSpawn.z, gen->origin.z);
+    EXPECT_LT(kSpawn.z, gen->origin.z + gen->blocksZ * step);
+    EXPECT_LT(gen->origin.y, kSpawn.y);
+}
+
+TEST_F(GamePlaySceneTest, StartPlacesTheChosenCarAndHidesTheDriveButtons) {
+    ASSERT_TRUE(booted);
+    Frames(2);
+    Object* car = Find("Garage/Car0");
+    ASSERT_NE(car, nullptr);
+    EXPECT_TRUE(car->ActiveSelf());
+    EXPECT_NEAR(glm::distance(car->Position(), kSpawn), 0.0f, 0.3f);
+    EXPECT_FALSE(Find("Canvas/Hud/DriveBtn")->ActiveSelf());
+    EXPECT_FALSE(Find("Canvas/Hud/ExitBtn")->ActiveSelf());
+    EXPECT_TRUE(Find("ENV")->ActiveSelf());
+    EXPECT_TRUE(Find("LevelCubes")->ActiveSelf());
+}
+
+TEST_F(GamePlaySceneTest, ReplayReloadsTheSceneAndKeepsTheStatics) {
+    ASSERT_TRUE(booted);
+    Frames(2);
+    GameManager* first = Gm();
+    GameManager::LevelNo = 2;
+    GameManager::Chopperget = true;
+    first->Pause();
+    first->Replay();
+    Frames(2);
+    EXPECT_EQ(eng::Time::timeScale, 1.0f);
+    ASSERT_NE(Gm(), nullptr);
+    EXPECT_NE(Gm(), first);
+    EXPECT_EQ(GameManager::LevelNo, 2);
+    EXPECT_TRUE(GameManager::Chopperget);
+    EXPECT_NEAR(glm::distance(Find("Garage/Car0")->Position(), kSpawn), 0.0f, 0.3f);
+}
+
+TEST_F(GamePlaySceneTest, HidingTheCharacterIsNotAnExitAndShowingItIsAFreshEntry) {
+    ASSERT_TRUE(booted);
+    Frames(2);
+    Object* player = Find("Player");
+    Object* car = Find("Garage/Car0");
+    player->SetPosition(Find("Markers/BesideOwnCar")->Position());
+    Frames(3);
+    ASSERT_EQ(DriveExitSys::currentCar.Get(), car);
+    ASSERT_TRUE(DriveExitSys::isDriving);
+    DriveExitSys::instance->Drive();
+    Run(6.2);
+    EXPECT_FALSE(player->ActiveSelf());
+    EXPECT_EQ(player->Parent(), car);
+    Run(1);
+    EXPECT_EQ(DriveExitSys::currentCar.Get(), car);  // no exit while hidden
+    EXPECT_TRUE(DriveExitSys::isDriving);
+    DriveExitSys::instance->Exit();
+    EXPECT_FALSE(DriveExitSys::isDriving);
+    Frames(3);
+    EXPECT_TRUE(DriveExitSys::isDriving);  // entered again where the car stands
+    EXPECT_EQ(DriveExitSys::currentCar.Get(), car);
+}
