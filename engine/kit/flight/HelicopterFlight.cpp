@@ -100,6 +100,8 @@ void HelicopterFlight::Update() {
     yaw_ += glm::radians(yawSpeed) * stickX * airborne * dt;
     const Vec3 heading(std::sin(yaw_), 0.0f, std::cos(yaw_));
     const Vec3 wantFlat = heading * (forwardSpeed * stickY * airborne);
+    // Start from what the body really does, so a wall that stopped it is not pushed at full speed.
+    if (b) flatVelocity_ = Vec3(v.x, 0.0f, v.z);
     const Vec3 dv = wantFlat - flatVelocity_;
     const float maxStep = acceleration * dt;
     const float dvLen = glm::length(dv);

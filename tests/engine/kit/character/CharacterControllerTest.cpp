@@ -125,14 +125,43 @@ TEST_F(Walking, WallStopsItAndItSlidesAlongWhenWalkingAtAnAngle) {
 TEST_F(Walking, EnteringATriggerVolumeFiresTheEnterEventOnce) {
     Object* zone = Box("CarTrigger", {0, 1, 6}, {3, 2, 3}, true);
     auto* log = zone->AddComponent<TriggerLog>();
+    auto* own = player->AddComponent<TriggerLog>();  // the game's vehicle entry rules sit on the character
     Input::SetHeld(Action::MoveForward, true);
     Seconds(1);
     EXPECT_TRUE(log->entered.empty()) << "not there yet";
     Seconds(1.5f);
     ASSERT_EQ(log->entered, std::vector<std::string>{"Player"});
+    EXPECT_EQ(own->entered, std::vector<std::string>{"CarTrigger"});
     Seconds(2);
     EXPECT_EQ(log->entered.size(), 1u) << "walking through is one entry";
     EXPECT_EQ(log->exited, std::vector<std::string>{"Player"});
+    EXPECT_EQ(own->exited, std::vector<std::string>{"CarTrigger"});
+}
+
+TEST_F(Walking, CarriedWhileHiddenItStandsAndWalksWhereItWasSetDown) {
+    // What boarding a vehicle does: hide the character, carry it along as a child, set it down.
+    Object* car = world.CreateObject("Car");
+    player->SetActive(false);
+    player->SetParent(car, true);
+    car->SetPosition({30, 0, -12});
+    Seconds(1);
+    player->SetActive(true);
+    player->SetParent(nullptr, true);
+    Seconds(0.5f);
+    EXPECT_NEAR(player->Position().x, 30.0f, 0.05f);
+    EXPECT_NEAR(player->Position().z, -12.0f, 0.05f);
+    EXPECT_NEAR(player->Position().y, 0.0f, 0.05f);
+    Input::SetHeld(Action::MoveForward, true);
+    Seconds(1);
+    EXPECT_GT(player->Position().z, -11.0f);
+}
+
+TEST_F(Walking, StepsUpOntoAKerb) {
+    Box("Pavement", {0, 0.075f, 8}, {20, 0.15f, 10});  // 15 cm kerb at z = 3
+    Input::SetHeld(Action::MoveForward, true);
+    Seconds(3);
+    EXPECT_GT(player->Position().z, 5.0f) << "got over the kerb";
+    EXPECT_NEAR(player->Position().y, 0.15f, 0.05f) << "walks on the pavement";
 }
 
 TEST_F(Walking, JumpsOnlyFromTheGround) {

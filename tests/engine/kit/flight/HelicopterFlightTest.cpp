@@ -3,6 +3,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include <cmath>
+
+#include "engine/kit/flight/HelicopterCamera.h"
 #include "engine/kit/flight/HelicopterFlight.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -100,6 +103,39 @@ TEST_F(Helicopter, RisesOnlyOnceTheSliderLifts) {
     EXPECT_NEAR(flight->Altitude(), 10.0f, 1.0f) << "comes down with the slider";
 }
 
+class AnyMass : public Helicopter, public ::testing::WithParamInterface<float> {};
+
+TEST_P(AnyMass, FliesTheSameWhateverTheBodyWeighs) {
+    flight->SetEnabled(true);
+    body->mass = GetParam();
+    slider->SetValue(0.25f);
+    Input::SetAxis(Input::MoveY, 1);
+    Seconds(8);
+    EXPECT_NEAR(flight->Altitude(), 25.0f, 1.0f);
+    EXPECT_NEAR(body->Velocity().z, flight->forwardSpeed, 1.0f);
+    EXPECT_GT(heli->Up().y, 0.95f) << "upright, only tilted nose-down";
+}
+
+INSTANTIATE_TEST_SUITE_P(Flight, AnyMass, ::testing::Values(1.0f, 1000.0f));
+
+TEST_F(Helicopter, FlyingIntoABuildingStopsItInOnePiece) {
+    Object* tower = world.CreateObject("Tower");
+    tower->SetPosition({0, 20, 40});
+    auto* box = tower->AddComponent<BoxCollider>();
+    box->size = {60, 40, 10};
+    Board();
+    slider->SetValue(0.15f);
+    Seconds(4);
+    Input::SetAxis(Input::MoveY, 1);
+    Seconds(6);
+    const Vec3 p = heli->Position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_LT(p.z, 35.0f) << "did not pass through the wall";
+    EXPECT_GT(p.z, 25.0f) << "flew up to it";
+    EXPECT_NEAR(flight->Altitude(), 15.0f, 2.0f);
+    EXPECT_GT(heli->Up().y, 0.9f) << "not tumbling";
+}
+
 TEST_F(Helicopter, DisabledControllerLeavesTheBodyToPhysics) {
     slider->SetValue(1);
     Seconds(2);
@@ -172,6 +208,24 @@ TEST_F(Helicopter, CameraSwitchKeepsOneCameraActive) {
     EXPECT_TRUE(first->ActiveSelf());
     flight->SwitchCamera();
     EXPECT_TRUE(third->ActiveSelf());
+}
+
+TEST_F(Helicopter, ChaseCameraKeepsBehindAndLooksAtIt) {
+    Object* camObj = world.CreateObject("HeliCam");
+    auto* cam = camObj->AddComponent<HelicopterCamera>();
+    cam->target = heli;
+    camObj->SetActive(false);
+    camObj->SetActive(true);  // enabling snaps it into place
+    EXPECT_NEAR(camObj->Position().z, -cam->distance, 1e-3f);
+    EXPECT_NEAR(camObj->Position().y, heli->Position().y + cam->height, 1e-3f);
+    Board();
+    slider->SetValue(0.2f);
+    Input::SetAxis(Input::MoveY, 1);
+    Seconds(8);
+    const Vec3 toHeli = glm::normalize(heli->Position() - camObj->Position());
+    EXPECT_GT(glm::dot(camObj->Forward(), toHeli), 0.98f) << "looks at the helicopter";
+    EXPECT_LT(camObj->Position().z, heli->Position().z) << "stays behind it";
+    EXPECT_LT(glm::length(heli->Position() - camObj->Position()), 3.0f * cam->distance) << "keeps up";
 }
 
 }  // namespace
