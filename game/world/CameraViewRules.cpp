@@ -1,25 +1,22 @@
 #include "game/world/CameraViewRules.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/kit/vehicles/CarCamera.h"
 #include "game/world/DriveExitSys.h"
 
-namespace {
-eng::Object* DrivenCar() {
-    if (!DriveExitSys::currentCar || !DriveExitSys::isDriving) return nullptr;
-    return DriveExitSys::currentCar.Get();
-}
-}  // namespace
-
-void CameraViewRules::BeforeViewChange(int view) {
-    if (view != WheelView) return;
-    if (eng::Object* car = DrivenCar()) car->Child(0).SetActive(false);
+void CameraViewRules::OnViewSelected(int view) {
+    if (!DriveExitSys::currentCar || !DriveExitSys::isDriving) return;
+    eng::Object& car = *DriveExitSys::currentCar;
+    if (view == WheelView)
+        car.Child(0).SetActive(false);
+    else if (view == ThirdPersonView)
+        car.Child(0).SetActive(true);
 }
 
-void CameraViewRules::AfterViewChange(int view) {
-    if (view != ThirdPersonView) return;
-    if (eng::Object* car = DrivenCar()) car->Child(0).SetActive(true);
-}
-
-void CameraViewRules::Install() {
-    // The car camera's hook point is wired here once the vehicle kit offers it.
+void CameraViewRules::Awake() {
+    if (auto* cam = GetObject().GetComponentInChildren<eng::CarCamera>())
+        cam->viewHook = &CameraViewRules::OnViewSelected;
+    else
+        eng::LogWarning("CameraViewRules: no CarCamera on " + GetObject().name);
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace eng {
+
+// Registers the animation types: Animator.
+void RegisterAnimKitTypes();
+
+}  // namespace eng
