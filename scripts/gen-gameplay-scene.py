@@ -128,10 +128,10 @@ def vehicle_children(kind):
             part("Body", "box", [2.0, 0.7, 4.4], "{body}", [0, 0.6, 0], castShadow=True),
             part("Cabin", "box", [1.8, 0.6, 2.2], "#20242c", [0, 1.2, -0.2]),
             part("Doors", "box", [2.02, 0.3, 1.6], "#f4f4f4", [0, 0.65, 0]),
-            part("WheelFL", "cylinder", [0.7, 0.3, 0.7], "#101010", [-0.95, 0.35, 1.4], rotation=[0, 0, 90]),
-            part("WheelFR", "cylinder", [0.7, 0.3, 0.7], "#101010", [0.95, 0.35, 1.4], rotation=[0, 0, 90]),
-            part("WheelRL", "cylinder", [0.7, 0.3, 0.7], "#101010", [-0.95, 0.35, -1.4], rotation=[0, 0, 90]),
-            part("WheelRR", "cylinder", [0.7, 0.3, 0.7], "#101010", [0.95, 0.35, -1.4], rotation=[0, 0, 90]),
+            wheel("WheelFL", 0.7, 0.3, [-0.95, 0.35, 1.4]),
+            wheel("WheelFR", 0.7, 0.3, [0.95, 0.35, 1.4]),
+            wheel("WheelRL", 0.7, 0.3, [-0.95, 0.35, -1.4]),
+            wheel("WheelRR", 0.7, 0.3, [0.95, 0.35, -1.4]),
         ]
     # quad bike: 0 driving, 2 siren lights, 3 level-1 cut-scene, 4 hidden when boarded
     return [
@@ -147,11 +147,16 @@ def vehicle_children(kind):
         part("Body", "box", [1.0, 0.5, 1.9], "#e0e0e0", [0, 0.6, 0], castShadow=True),
         part("Seat", "box", [0.5, 0.2, 0.8], "#202020", [0, 0.95, -0.2]),
         part("Bars", "box", [0.9, 0.08, 0.08], "#303030", [0, 1.1, 0.6]),
-        part("WheelFL", "cylinder", [0.6, 0.3, 0.6], "#101010", [-0.5, 0.3, 0.7], rotation=[0, 0, 90]),
-        part("WheelFR", "cylinder", [0.6, 0.3, 0.6], "#101010", [0.5, 0.3, 0.7], rotation=[0, 0, 90]),
-        part("WheelRL", "cylinder", [0.6, 0.3, 0.6], "#101010", [-0.5, 0.3, -0.7], rotation=[0, 0, 90]),
-        part("WheelRR", "cylinder", [0.6, 0.3, 0.6], "#101010", [0.5, 0.3, -0.7], rotation=[0, 0, 90]),
+        wheel("WheelFL", 0.6, 0.3, [-0.5, 0.3, 0.7]),
+        wheel("WheelFR", 0.6, 0.3, [0.5, 0.3, 0.7]),
+        wheel("WheelRL", 0.6, 0.3, [-0.5, 0.3, -0.7]),
+        wheel("WheelRR", 0.6, 0.3, [0.5, 0.3, -0.7]),
     ]
+
+
+def wheel(name, diameter, width, position):
+    return obj(name, [], [part("Tyre", "cylinder", [diameter, width, diameter], "#101010", rotation=[0, 0, 90])],
+               position=list(position))
 
 
 def fix_colour(o, body):
@@ -166,6 +171,9 @@ def fix_colour(o, body):
             fix_colour(v, body)
 
 
+WHEELS = ["./WheelFL", "./WheelFR", "./WheelRL", "./WheelRR"]
+
+
 def vehicle_prefab(kind, body_colour):
     tag = "Car" if kind == "car" else "Quard"
     if kind == "car":
@@ -173,7 +181,7 @@ def vehicle_prefab(kind, body_colour):
             comp("RigidBody", mass=1200, drag=10, angularDrag=0.5, centerOfMass=[0, -0.3, 0]),
             box_collider([2.0, 1.3, 4.4], [0, 0.75, 0]),
             box_collider([6.0, 3.0, 7.0], [0, 1.5, 0], trigger=True),
-            comp("CarController"),
+            comp("CarController", wheelObjects=WHEELS),
             comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.0, minDistance=3, maxDistance=40),
         ]
     else:
@@ -181,7 +189,7 @@ def vehicle_prefab(kind, body_colour):
             comp("RigidBody", mass=350, drag=10, angularDrag=0.5, centerOfMass=[0, -0.2, 0]),
             box_collider([1.1, 1.0, 2.0], [0, 0.6, 0]),
             box_collider([4.0, 3.0, 4.5], [0, 1.5, 0], trigger=True),
-            comp("CarController", quadBike=True),
+            comp("CarController", quadBike=True, wheelObjects=WHEELS),
             comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.0, minDistance=3, maxDistance=30),
         ]
     root = obj("PoliceCar" if kind == "car" else "QuadBike", components, vehicle_children(kind), tag=tag)
@@ -629,7 +637,7 @@ def scene():
         obj("BesideOwnCar", position=[SPAWN[0] - 2.6, GROUND_Y + 0.05, SPAWN[2]]),
         obj("BesideParked0", position=[SPAWN[0] + 0.6, GROUND_Y + 0.05, SPAWN[2] + 14]),
         obj("BesideQuad0", position=[SPAWN[0] + 1.9, GROUND_Y + 0.05, SPAWN[2] - 8]),
-        obj("BesideHelicopter", position=[PAD[0] - 6.5, GROUND_Y + 0.05, PAD[2]]),
+        obj("BesideHelicopter", position=[PAD[0] - 5.0, GROUND_Y + 0.05, PAD[2]]),
         obj("AwayFromVehicles", position=[SPAWN[0] - 8, GROUND_Y + 0.05, SPAWN[2] + 40]),
     ])
     objects = [game, env, garage, cars, quad_objs, helipad, rig, drive_area, level_cubes, player, marker,

@@ -1,8 +1,14 @@
 #pragma once
+#include "engine/core/Ref.h"
 #include "game/platform/CarControllerService.h"
 
-// The car controller service on the engine kit: CarController on each vehicle, the CarCamera
-// rig, AIDriver on AI cars and the process-wide TouchControls mode.
+namespace eng {
+class CarCamera;
+class CarController;
+}  // namespace eng
+
+// The car controller service on the engine kit: the CarController on each vehicle, the scene's
+// CarCamera rig, the AIDriver of AI cars and the process-wide TouchControls mode.
 class KitCarControllerService final : public CarControllerService {
 public:
     // The one binding of the process.
@@ -16,4 +22,11 @@ public:
     void SetCameraOffset(float distance, float height) override;
     void SetTouchControlMode(int mode) override;
     void SetAIDriverEnabled(eng::Object& car, bool on) override;
+
+private:
+    // The vehicle's controller; throws MissingReference when it has none.
+    static eng::CarController& Controller(eng::Object& vehicle);
+    // The scene's camera rig (active or not); throws MissingReference when the scene has none.
+    eng::CarCamera& Camera();
+    eng::Ref<eng::CarCamera> camera_;
 };
