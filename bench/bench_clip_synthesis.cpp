@@ -18,7 +18,8 @@ int main() {
             bytes += clip.samples.size() * sizeof(float);
             if (run == 0) std::printf("%-16s %6.2f s\n", *n, clip.Length());
         }
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::printf("clip memory: %.1f KB\n", bytes / 1024.0);
     std::printf("clip_synthesis: %.1f ms\n", best);

@@ -15,7 +15,9 @@ struct AudioClip {
     // Number of frames (samples per channel).
     int Frames() const { return channels > 0 ? static_cast<int>(samples.size()) / channels : 0; }
     // Length in seconds.
-    float Length() const { return sampleRate > 0 ? static_cast<float>(Frames()) / static_cast<float>(sampleRate) : 0.0f; }
+    float Length() const {
+        return sampleRate > 0 ? static_cast<float>(Frames()) / static_cast<float>(sampleRate) : 0.0f;
+    }
 };
 
 }  // namespace eng

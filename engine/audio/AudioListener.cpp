@@ -11,7 +11,9 @@ std::vector<AudioListener*>& AudioListener::All() {
     return all;
 }
 
-AudioListener::AudioListener() { All().push_back(this); }
+AudioListener::AudioListener() {
+    All().push_back(this);
+}
 
 AudioListener::~AudioListener() {
     auto& all = All();

@@ -25,9 +25,13 @@ std::vector<AudioSource*>& AudioSource::Sources() {
     return all;
 }
 
-const std::vector<AudioSource*>& AudioSource::All() { return Sources(); }
+const std::vector<AudioSource*>& AudioSource::All() {
+    return Sources();
+}
 
-AudioSource::AudioSource() { Sources().push_back(this); }
+AudioSource::AudioSource() {
+    Sources().push_back(this);
+}
 
 AudioSource::~AudioSource() {
     ReleaseVoice();
@@ -52,7 +56,9 @@ bool AudioSource::Finished() const {
     return s.generation == generation_ && s.finished;
 }
 
-bool AudioSource::IsPlaying() const { return state_ == State::Playing && !Finished(); }
+bool AudioSource::IsPlaying() const {
+    return state_ == State::Playing && !Finished();
+}
 
 float AudioSource::Time() const {
     if (!resolved_ || resolved_->sampleRate <= 0) return 0.0f;
@@ -167,13 +173,17 @@ void AudioSource::Tick(AudioSystem& system) {
     if (state_ == State::Playing) PushParams(system, false);
 }
 
-void AudioSource::Detach() { voice_ = -1; }
+void AudioSource::Detach() {
+    voice_ = -1;
+}
 
 void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::Describe(FieldTable<AudioSource>& t) {
     t.Field("clip", &AudioSource::clip);
@@ -186,10 +196,12 @@ void AudioSource::Describe(FieldTable<AudioSource>& t) {
     t.Field("maxDistance", &AudioSource::maxDistance);
     t.Field("music", &AudioSource::music);
     // Read-only state for scenarios: neither a scene file nor a scenario can write them.
-    auto& playing = t.Property("isPlaying", [](AudioSource& s) { return s.IsPlaying(); }, [](AudioSource&, bool) {});
+    auto& playing = t.Property(
+        "isPlaying", [](AudioSource& s) { return s.IsPlaying(); }, [](AudioSource&, bool) {});
     playing.load = nullptr;
     playing.set = nullptr;
-    auto& time = t.Property("time", [](AudioSource& s) { return s.Time(); }, [](AudioSource&, float) {});
+    auto& time = t.Property(
+        "time", [](AudioSource& s) { return s.Time(); }, [](AudioSource&, float) {});
     time.load = nullptr;
     time.set = nullptr;
     t.Method("Play", &AudioSource::Play);

@@ -20,15 +20,15 @@ public:
     AudioSource();
     ~AudioSource() override;
 
-    std::string clip;          // built-in clip name or WAV path
-    float volume = 1.0f;       // 0..1
-    float pitch = 1.0f;        // playback speed (1 = as recorded)
-    bool loop = false;         // repeat until stopped or paused
-    bool playOnAwake = false;  // start playing whenever the source becomes active
-    bool spatial = false;      // attenuate and pan from the AudioListener
-    float minDistance = 1.0f;  // full volume up to this distance (metres)
-    float maxDistance = 50.0f; // silent from this distance on
-    bool music = false;        // follows the music master volume instead of the effects one
+    std::string clip;           // built-in clip name or WAV path
+    float volume = 1.0f;        // 0..1
+    float pitch = 1.0f;         // playback speed (1 = as recorded)
+    bool loop = false;          // repeat until stopped or paused
+    bool playOnAwake = false;   // start playing whenever the source becomes active
+    bool spatial = false;       // attenuate and pan from the AudioListener
+    float minDistance = 1.0f;   // full volume up to this distance (metres)
+    float maxDistance = 50.0f;  // silent from this distance on
+    bool music = false;         // follows the music master volume instead of the effects one
 
     // Starts from the beginning; resumes when paused; a looping source that already plays goes on.
     void Play();

@@ -31,10 +31,13 @@ AudioSystem::~AudioSystem() {
     current = nullptr;
 }
 
-AudioSystem* AudioSystem::Current() { return current; }
+AudioSystem* AudioSystem::Current() {
+    return current;
+}
 
 void AudioSystem::Callback(void* self, uint8_t* stream, int bytes) {
-    static_cast<AudioSystem*>(self)->mixer_.Process(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+    static_cast<AudioSystem*>(self)->mixer_.Process(reinterpret_cast<float*>(stream),
+                                                    bytes / static_cast<int>(2 * sizeof(float)));
 }
 
 bool AudioSystem::OpenDevice() {
@@ -45,7 +48,8 @@ bool AudioSystem::OpenDevice() {
         } else {
             LogWarning(std::string("audio: SDL audio did not start (") + SDL_GetError() + "); using the dummy driver");
             if (SDL_AudioInit("dummy") != 0) {
-                LogWarning(std::string("audio: no audio output (") + SDL_GetError() + "); sounds follow the frame clock");
+                LogWarning(std::string("audio: no audio output (") + SDL_GetError() +
+                           "); sounds follow the frame clock");
                 return false;
             }
             ownsDriver_ = true;
@@ -90,13 +94,19 @@ void AudioSystem::CloseDevice() {
         device_ = 0;
         driver_ = "none";
     }
-    if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    else if (ownsDriver_) SDL_AudioQuit();
+    if (ownsSubsystem_)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    else if (ownsDriver_)
+        SDL_AudioQuit();
     ownsSubsystem_ = ownsDriver_ = false;
 }
 
-void AudioSystem::SetMusicVolume(float v) { mixer_.SetMasterVolumes(v, mixer_.SfxVolume()); }
-void AudioSystem::SetSfxVolume(float v) { mixer_.SetMasterVolumes(mixer_.MusicVolume(), v); }
+void AudioSystem::SetMusicVolume(float v) {
+    mixer_.SetMasterVolumes(v, mixer_.SfxVolume());
+}
+void AudioSystem::SetSfxVolume(float v) {
+    mixer_.SetMasterVolumes(mixer_.MusicVolume(), v);
+}
 
 bool AudioSystem::Listener(Vec3& position, Vec3& right) const {
     if (!hasListener_) return false;
@@ -105,7 +115,9 @@ bool AudioSystem::Listener(Vec3& position, Vec3& right) const {
     return true;
 }
 
-int AudioSystem::AcquireVoice() { return freeCount_ > 0 ? free_[static_cast<size_t>(--freeCount_)] : -1; }
+int AudioSystem::AcquireVoice() {
+    return freeCount_ > 0 ? free_[static_cast<size_t>(--freeCount_)] : -1;
+}
 
 void AudioSystem::ReleaseVoice(int voice) {
     assert(voice >= 0 && voice < Mixer::kMaxVoices && freeCount_ < Mixer::kMaxVoices);

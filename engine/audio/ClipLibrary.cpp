@@ -71,9 +71,13 @@ const AudioClip* ClipLibrary::Find(const std::string& nameOrPath) {
     return raw;
 }
 
-void ClipLibrary::SetRoot(const std::string& dir) { RootDir() = dir; }
+void ClipLibrary::SetRoot(const std::string& dir) {
+    RootDir() = dir;
+}
 
-const std::string& ClipLibrary::Root() { return RootDir(); }
+const std::string& ClipLibrary::Root() {
+    return RootDir();
+}
 
 std::string ClipLibrary::Resolve(const std::string& path) {
     namespace fs = std::filesystem;

@@ -16,9 +16,15 @@ constexpr float kDt = 1.0f / static_cast<float>(R);
 
 using Buffer = std::vector<float>;
 
-int FramesOf(double seconds) { return static_cast<int>(std::lround(seconds * R)); }
-float Midi(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
-float Frac(float x) { return x - std::floor(x); }
+int FramesOf(double seconds) {
+    return static_cast<int>(std::lround(seconds * R));
+}
+float Midi(int note) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f);
+}
+float Frac(float x) {
+    return x - std::floor(x);
+}
 
 // Small deterministic noise source: every build makes the same sounds.
 struct Rng {
@@ -139,7 +145,6 @@ struct Decay {
         return out;
     }
 };
-
 
 void Kick(Buffer& b, long at, float gain, bool wrap) {
     float ph = 0;
@@ -262,7 +267,8 @@ void Indicator(AudioClip& c) {
         for (int i = 0; i < FramesOf(0.03); ++i) {
             const float t = i * kDt;
             const float env = std::exp(-t * 260.0f);
-            const float s = 0.6f * std::sin(kTau * f1 * t) + 0.4f * std::sin(kTau * f2 * t) + 0.5f * rng.Next() * std::exp(-t * 900.0f);
+            const float s = 0.6f * std::sin(kTau * f1 * t) + 0.4f * std::sin(kTau * f2 * t) +
+                            0.5f * rng.Next() * std::exp(-t * 900.0f);
             Put(c.samples, at + i, gain * env * std::min(1.0f, t * 8000.0f) * s, true);
         }
     };
@@ -290,10 +296,11 @@ void Horn(AudioClip& c) {
 void Engine(AudioClip& c) {
     c.samples.assign(static_cast<size_t>(FramesOf(1.0)), 0.0f);
     auto wave = [](float ph) {
-        return 0.5f * std::sin(kTau * ph) + 0.32f * std::sin(2 * kTau * ph + 0.6f) + 0.18f * std::sin(3 * kTau * ph + 1.4f) +
-               0.1f * std::sin(5 * kTau * ph + 0.3f);
+        return 0.5f * std::sin(kTau * ph) + 0.32f * std::sin(2 * kTau * ph + 0.6f) +
+               0.18f * std::sin(3 * kTau * ph + 1.4f) + 0.1f * std::sin(5 * kTau * ph + 0.3f);
     };
-    LoopedTone(c.samples, [](float) { return 46.0f; }, wave, 1.0f);
+    LoopedTone(
+        c.samples, [](float) { return 46.0f; }, wave, 1.0f);
     // Combustion noise shaped by each cycle (zero at the cycle's start, so the seam stays clean).
     Rng rng(11);
     OnePole lp(900.0f);
@@ -320,18 +327,21 @@ void MenuMusic(AudioClip& c) {
         const long barAt = static_cast<long>(bar) * beat * 4;
         Pad(b, barAt, 4.0f * beat * kDt, chords[bar], 3, 0.05f, true);
         const int pattern[8] = {0, 0, 7, 0, 12, 0, 7, 5};
-        for (int e = 0; e < 8; ++e) Bass(b, barAt + e * eighth, eighth * kDt * 0.9f, Midi(roots[bar] + pattern[e]), 0.28f, true);
+        for (int e = 0; e < 8; ++e)
+            Bass(b, barAt + e * eighth, eighth * kDt * 0.9f, Midi(roots[bar] + pattern[e]), 0.28f, true);
         for (int q = 0; q < 4; ++q) {
-            if (q % 2 == 0) Kick(b, barAt + q * beat, 0.55f, true);
-            else Snare(b, barAt + q * beat, 0.25f, rng, true);
+            if (q % 2 == 0)
+                Kick(b, barAt + q * beat, 0.55f, true);
+            else
+                Snare(b, barAt + q * beat, 0.25f, rng, true);
             Hat(b, barAt + q * beat + eighth, 0.12f, 70.0f, rng, true);
         }
     }
-    const Step melody[] = {{0, 2, 72}, {2, 1, 76}, {3, 1, 79}, {4, 3, 76}, {7, 1, 74},
-                           {8, 2, 72}, {10, 2, 69}, {12, 4, 72},
-                           {16, 2, 69}, {18, 1, 72}, {19, 1, 77}, {20, 3, 76}, {23, 1, 74},
-                           {24, 2, 74}, {26, 2, 71}, {28, 3, 67}, {31, 1, 71}};
-    for (const Step& s : melody) Lead(b, static_cast<long>(s.at) * eighth, s.len * eighth * kDt * 0.95f, Midi(s.note), 0.14f, 0.35f, true);
+    const Step melody[] = {{0, 2, 72},  {2, 1, 76},  {3, 1, 79},  {4, 3, 76},  {7, 1, 74},  {8, 2, 72},
+                           {10, 2, 69}, {12, 4, 72}, {16, 2, 69}, {18, 1, 72}, {19, 1, 77}, {20, 3, 76},
+                           {23, 1, 74}, {24, 2, 74}, {26, 2, 71}, {28, 3, 67}, {31, 1, 71}};
+    for (const Step& s : melody)
+        Lead(b, static_cast<long>(s.at) * eighth, s.len * eighth * kDt * 0.95f, Midi(s.note), 0.14f, 0.35f, true);
     c.loopable = true;
     Normalise(c.samples, 0.75f);
 }
@@ -355,11 +365,11 @@ void ChaseMusic(AudioClip& c) {
         }
     }
     // Stabs in A minor: syncopated, climbing through the bars.
-    const Step stabs[] = {{0, 2, 69}, {3, 2, 72}, {6, 2, 76}, {10, 2, 74}, {12, 3, 72},
-                          {16, 2, 69}, {19, 2, 72}, {22, 2, 76}, {26, 2, 79}, {28, 3, 76},
-                          {32, 2, 77}, {35, 2, 76}, {38, 2, 72}, {42, 2, 69}, {44, 3, 72},
-                          {48, 2, 74}, {51, 2, 71}, {54, 2, 67}, {58, 2, 71}, {60, 3, 74}};
-    for (const Step& s : stabs) Lead(b, static_cast<long>(s.at) * six, s.len * six * kDt * 0.9f, Midi(s.note), 0.12f, 0.25f, true);
+    const Step stabs[] = {{0, 2, 69},  {3, 2, 72},  {6, 2, 76},  {10, 2, 74}, {12, 3, 72}, {16, 2, 69}, {19, 2, 72},
+                          {22, 2, 76}, {26, 2, 79}, {28, 3, 76}, {32, 2, 77}, {35, 2, 76}, {38, 2, 72}, {42, 2, 69},
+                          {44, 3, 72}, {48, 2, 74}, {51, 2, 71}, {54, 2, 67}, {58, 2, 71}, {60, 3, 74}};
+    for (const Step& s : stabs)
+        Lead(b, static_cast<long>(s.at) * six, s.len * six * kDt * 0.9f, Midi(s.note), 0.12f, 0.25f, true);
     c.loopable = true;
     Normalise(c.samples, 0.75f);
 }
@@ -395,17 +405,19 @@ void Voice(AudioClip& c, float len, const std::function<float(float)>& pitch, co
 
 void ShoutMan(AudioClip& c) {
     const Formant hey[] = {{560, 6, 1.0f}, {1750, 9, 0.6f}, {2500, 12, 0.3f}};
-    Voice(c, 0.5f, [](float t) { return 130.0f + 60.0f * std::exp(-t * 5.0f); }, hey, 3, 0.07f, 0.9f, 21);
+    Voice(
+        c, 0.5f, [](float t) { return 130.0f + 60.0f * std::exp(-t * 5.0f); }, hey, 3, 0.07f, 0.9f, 21);
 }
 
 void ShoutGirl(AudioClip& c) {
     const Formant ah[] = {{930, 6, 1.0f}, {1450, 8, 0.7f}, {2950, 12, 0.35f}};
-    Voice(c, 0.65f,
-          [](float t) {
-              const float contour = t < 0.1f ? 380.0f + 1400.0f * t : 520.0f - 260.0f * (t - 0.1f);
-              return contour * (1.0f + 0.03f * std::sin(kTau * 6.0f * t));
-          },
-          ah, 3, 0.04f, 0.5f, 22);
+    Voice(
+        c, 0.65f,
+        [](float t) {
+            const float contour = t < 0.1f ? 380.0f + 1400.0f * t : 520.0f - 260.0f * (t - 0.1f);
+            return contour * (1.0f + 0.03f * std::sin(kTau * 6.0f * t));
+        },
+        ah, 3, 0.04f, 0.5f, 22);
 }
 
 void Click(AudioClip& c) {
@@ -413,7 +425,8 @@ void Click(AudioClip& c) {
     Rng rng(9);
     for (size_t i = 0; i < c.samples.size(); ++i) {
         const float t = i * kDt;
-        c.samples[i] = std::exp(-t * 220.0f) * (0.8f * std::sin(kTau * 1800.0f * t) + 0.3f * rng.Next() * std::exp(-t * 800.0f));
+        c.samples[i] =
+            std::exp(-t * 220.0f) * (0.8f * std::sin(kTau * 1800.0f * t) + 0.3f * rng.Next() * std::exp(-t * 800.0f));
     }
     Normalise(c.samples, 0.6f);
 }
@@ -432,7 +445,8 @@ void TypewriterTick(AudioClip& c) {
     Biquad hp = Biquad::Make(3000.0f, 0.7f, 2);
     for (size_t i = 0; i < c.samples.size(); ++i) {
         const float t = i * kDt;
-        c.samples[i] = 0.7f * hp.Run(rng.Next()) * std::exp(-t * 500.0f) + 0.35f * std::sin(kTau * 3900.0f * t) * std::exp(-t * 300.0f) +
+        c.samples[i] = 0.7f * hp.Run(rng.Next()) * std::exp(-t * 500.0f) +
+                       0.35f * std::sin(kTau * 3900.0f * t) * std::exp(-t * 300.0f) +
                        0.4f * std::sin(kTau * 210.0f * t) * std::exp(-t * 120.0f);
     }
     Normalise(c.samples, 0.5f);
@@ -457,7 +471,8 @@ void Door(AudioClip& c) {
     const long thud = FramesOf(0.46);
     for (int i = 0; i < FramesOf(0.44); ++i) {
         const float t = i * kDt;
-        Put(c.samples, thud + i, (0.9f * std::sin(kTau * 68.0f * t) + 0.8f * lp.Low(rng.Next())) * std::exp(-t * 16.0f), false);
+        Put(c.samples, thud + i, (0.9f * std::sin(kTau * 68.0f * t) + 0.8f * lp.Low(rng.Next())) * std::exp(-t * 16.0f),
+            false);
         Put(c.samples, thud + FramesOf(0.02) + i, 0.3f * std::sin(kTau * 2600.0f * t) * std::exp(-t * 180.0f), false);
     }
     Normalise(c.samples, 0.85f);
@@ -476,7 +491,8 @@ void Crash(AudioClip& c) {
         ph += (40.0f + 60.0f * std::exp(-t * 20.0f)) * kDt;
         lp.Set(600.0f + 5000.0f * std::exp(-t * 6.0f), 0.7f, 0);
         float s = 1.0f * std::sin(kTau * ph) * std::exp(-t * 8.0f) + 0.9f * lp.Run(rng.Next()) * std::exp(-t * 4.0f);
-        for (int k = 0; k < 5; ++k) s += 0.12f * std::sin(kTau * partials[k] * t + k) * std::exp(-t * (5.0f + 3.0f * k));
+        for (int k = 0; k < 5; ++k)
+            s += 0.12f * std::sin(kTau * partials[k] * t + k) * std::exp(-t * (5.0f + 3.0f * k));
         c.samples[i] = s * std::min(1.0f, t * 2000.0f);
     }
     for (int g = 0; g < 14; ++g) {
@@ -494,13 +510,22 @@ struct Entry {
     const char* name;
     void (*make)(AudioClip&);
 };
-const Entry kClips[] = {{"siren", Siren},         {"indicator", Indicator},   {"horn", Horn},
-                        {"engine", Engine},       {"menu_music", MenuMusic},  {"chase_music", ChaseMusic},
-                        {"shout_man", ShoutMan},  {"shout_girl", ShoutGirl},  {"click", Click},
-                        {"reward", Reward},       {"typewriter_tick", TypewriterTick}, {"door", Door},
+const Entry kClips[] = {{"siren", Siren},
+                        {"indicator", Indicator},
+                        {"horn", Horn},
+                        {"engine", Engine},
+                        {"menu_music", MenuMusic},
+                        {"chase_music", ChaseMusic},
+                        {"shout_man", ShoutMan},
+                        {"shout_girl", ShoutGirl},
+                        {"click", Click},
+                        {"reward", Reward},
+                        {"typewriter_tick", TypewriterTick},
+                        {"door", Door},
                         {"crash", Crash}};
-const char* const kNames[] = {"siren", "indicator", "horn", "engine", "menu_music", "chase_music", "shout_man",
-                              "shout_girl", "click", "reward", "typewriter_tick", "door", "crash", nullptr};
+const char* const kNames[] = {"siren",           "indicator", "horn",       "engine", "menu_music",
+                              "chase_music",     "shout_man", "shout_girl", "click",  "reward",
+                              "typewriter_tick", "door",      "crash",      nullptr};
 
 }  // namespace
 
@@ -517,6 +542,8 @@ bool ClipSynth::Make(const std::string& name, AudioClip& out) {
     return false;
 }
 
-const char* const* ClipSynth::Names() { return kNames; }
+const char* const* ClipSynth::Names() {
+    return kNames;
+}
 
 }  // namespace eng

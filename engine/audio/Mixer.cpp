@@ -21,7 +21,9 @@ float SoftClip(float x) {
 
 }  // namespace
 
-bool Mixer::Post(const Command& c) { return commands_.Push(c); }
+bool Mixer::Post(const Command& c) {
+    return commands_.Push(c);
+}
 
 bool Mixer::Start(int voice, uint32_t generation, const AudioClip* clip, uint32_t startFrame) {
     Command c;
@@ -65,7 +67,8 @@ void Mixer::SetParams(int voice, float gainLeft, float gainRight, float pitch, b
 
 VoiceStatus Mixer::Status(int voice) const {
     const uint64_t s = status_[static_cast<size_t>(voice)].load(std::memory_order_acquire);
-    return VoiceStatus{static_cast<uint32_t>(s >> 32), (s & 0x80000000ull) != 0, static_cast<uint32_t>(s & 0x7FFFFFFFu)};
+    return VoiceStatus{static_cast<uint32_t>(s >> 32), (s & 0x80000000ull) != 0,
+                       static_cast<uint32_t>(s & 0x7FFFFFFFu)};
 }
 
 void Mixer::SetMasterVolumes(float music, float sfx) {
@@ -129,7 +132,8 @@ void Mixer::Process(float* out, int frames) {
         const float master = p.music.load(std::memory_order_relaxed) ? music : sfx;
         const float targetL = p.left.load(std::memory_order_relaxed) * master;
         const float targetR = p.right.load(std::memory_order_relaxed) * master;
-        const double rate = static_cast<double>(v.clip->sampleRate) / rate_ * std::max(0.0f, p.pitch.load(std::memory_order_relaxed));
+        const double rate =
+            static_cast<double>(v.clip->sampleRate) / rate_ * std::max(0.0f, p.pitch.load(std::memory_order_relaxed));
 
         const float* s = v.clip->samples.data();
         const int n = v.clip->Frames();

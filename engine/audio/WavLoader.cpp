@@ -9,8 +9,12 @@
 namespace eng {
 namespace {
 
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 void PutU32(std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
@@ -68,7 +72,8 @@ bool WavLoader::Decode(const uint8_t* data, size_t size, AudioClip& out, std::st
     if (!haveFmt) return error = "no format chunk", false;
     if (format != kFormatPcm) return error = "not PCM (format " + std::to_string(format) + ")", false;
     if (bits != 16) return error = std::to_string(bits) + "-bit samples (only 16-bit PCM is read)", false;
-    if (channels != 1 && channels != 2) return error = std::to_string(channels) + " channels (mono or stereo only)", false;
+    if (channels != 1 && channels != 2)
+        return error = std::to_string(channels) + " channels (mono or stereo only)", false;
     if (rate < 1000 || rate > 192000) return error = "sample rate " + std::to_string(rate) + " out of range", false;
     if (blockAlign != channels * 2) return error = "frame size does not match the channel count", false;
     if (!pcm) return error = "no data chunk", false;

@@ -5,6 +5,8 @@
 
 namespace eng {
 
-void RegisterTextKitTypes() { Registry::Register<Typewriter>("Typewriter"); }
+void RegisterTextKitTypes() {
+    Registry::Register<Typewriter>("Typewriter");
+}
 
 }  // namespace eng

@@ -12,7 +12,9 @@
 namespace eng {
 namespace {
 
-bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 int CodePoints(const std::string& s) {
     int n = 0;
@@ -33,7 +35,9 @@ void Typewriter::OnEnable() {
     Begin();
 }
 
-void Typewriter::OnDisable() { Finish(); }
+void Typewriter::OnDisable() {
+    Finish();
+}
 
 void Typewriter::Begin() {
     text_->text.clear();  // keeps the capacity: typing never reallocates
@@ -68,7 +72,8 @@ void Typewriter::Update() {
         if (!typing_) return;
     }
     elapsed_ += unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime;
-    const int target = std::min(totalChars_, static_cast<int>(std::floor(elapsed_ * std::max(0.0f, charactersPerSecond))));
+    const int target =
+        std::min(totalChars_, static_cast<int>(std::floor(elapsed_ * std::max(0.0f, charactersPerSecond))));
     if (target <= shownChars_) return;
 
     bool click = false;
@@ -92,7 +97,8 @@ void Typewriter::Describe(FieldTable<Typewriter>& t) {
     t.Field("tickSound", &Typewriter::tickSound);
     t.Field("tickEvery", &Typewriter::tickEvery);
     t.Field("unscaledTime", &Typewriter::unscaledTime);
-    auto& typing = t.Property("isTyping", [](Typewriter& w) { return w.IsTyping(); }, [](Typewriter&, bool) {});
+    auto& typing = t.Property(
+        "isTyping", [](Typewriter& w) { return w.IsTyping(); }, [](Typewriter&, bool) {});
     typing.load = nullptr;
     typing.set = nullptr;
     t.Method("Restart", &Typewriter::Restart);

@@ -1,7 +1,6 @@
 // The SDL output: the dummy driver stands in for a sound card and mixes on its own thread.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>

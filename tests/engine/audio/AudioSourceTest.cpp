@@ -10,10 +10,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/Fixtures.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/core/Fixtures.h"
 
 using namespace eng;
 
@@ -58,8 +58,10 @@ TEST_F(AudioSourceTest, PauseHoldsThePositionAndBothResumeCallsContinueFromIt) {
         Run(1.0f);
         EXPECT_NEAR(s->Time(), 0.5f, kFrame);
         EXPECT_FALSE(s->IsPlaying());
-        if (resumeWithPlay) s->Play();
-        else s->UnPause();
+        if (resumeWithPlay)
+            s->Play();
+        else
+            s->UnPause();
         EXPECT_TRUE(s->IsPlaying());
         Run(0.25f);
         EXPECT_NEAR(s->Time(), 0.75f, 2 * kFrame);

@@ -41,8 +41,9 @@ TEST(ClipLibrary, EveryBuiltInClipIsAudibleAndInRange) {
         EXPECT_GT(Rms(*c), 0.01f);  // the indicator is mostly the quiet between two clicks
         EXPECT_LT(c->Length(), 12.0f);
     }
-    const char* expected[] = {"siren", "indicator", "horn", "engine", "menu_music", "chase_music", "shout_man",
-                              "shout_girl", "click", "reward", "typewriter_tick", "door", "crash"};
+    const char* expected[] = {"siren",           "indicator", "horn",       "engine", "menu_music",
+                              "chase_music",     "shout_man", "shout_girl", "click",  "reward",
+                              "typewriter_tick", "door",      "crash"};
     for (const char* name : expected) EXPECT_TRUE(lib.BuiltIn(name)) << name;
 }
 

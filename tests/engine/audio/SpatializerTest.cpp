@@ -25,9 +25,9 @@ TEST(Spatializer, AttenuationFallsMonotonicallyFromMinToMaxDistance) {
 }
 
 TEST(Spatializer, DegenerateRangesDoNotBlowUp) {
-    EXPECT_FLOAT_EQ(Spatializer::Attenuation(3.0f, 10.0f, 5.0f), 1.0f);   // inside min
-    EXPECT_FLOAT_EQ(Spatializer::Attenuation(12.0f, 10.0f, 5.0f), 0.0f);  // max below min
-    EXPECT_FLOAT_EQ(Spatializer::Attenuation(0.0f, 0.0f, 10.0f), 1.0f);   // zero min distance
+    EXPECT_FLOAT_EQ(Spatializer::Attenuation(3.0f, 10.0f, 5.0f), 1.0f);               // inside min
+    EXPECT_FLOAT_EQ(Spatializer::Attenuation(12.0f, 10.0f, 5.0f), 0.0f);              // max below min
+    EXPECT_FLOAT_EQ(Spatializer::Attenuation(0.0f, 0.0f, 10.0f), 1.0f);               // zero min distance
     const StereoGain g = Spatializer::Gains({0, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, 10);  // source on the listener
     EXPECT_FLOAT_EQ(g.left, 1.0f);
     EXPECT_FLOAT_EQ(g.right, 1.0f);
@@ -39,8 +39,11 @@ TEST(Spatializer, PanFollowsTheListenersRight) {
         Vec3 right;
         int side;  // -1 louder left, 0 centred, 1 louder right
     };
-    const Case cases[] = {{{5, 0, 0}, {1, 0, 0}, 1},  {{-5, 0, 0}, {1, 0, 0}, -1}, {{0, 0, 5}, {1, 0, 0}, 0},
-                          {{5, 0, 0}, {-1, 0, 0}, -1}, {{0, 0, 5}, {0, 0, 2}, 1}};
+    const Case cases[] = {{{5, 0, 0}, {1, 0, 0}, 1},
+                          {{-5, 0, 0}, {1, 0, 0}, -1},
+                          {{0, 0, 5}, {1, 0, 0}, 0},
+                          {{5, 0, 0}, {-1, 0, 0}, -1},
+                          {{0, 0, 5}, {0, 0, 2}, 1}};
     for (const Case& c : cases) {
         const StereoGain g = Spatializer::Gains({0, 0, 0}, c.right, c.source, 1, 50);
         SCOPED_TRACE(c.source.x + 10 * c.source.z);
