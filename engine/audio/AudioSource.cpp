@@ -98,10 +98,7 @@ void AudioSource::Play() {
         return;
     }
     if (IsPlaying() && loop) return;
-    if (resolvedName_ != clip || !resolved_) {
-        resolved_ = ClipLibrary::Instance().Find(clip);
-        resolvedName_ = clip;
-    }
+    Resolve();
     if (!resolved_) {
         WarnOnce(kNoClip, "no clip to play");
         return;
@@ -176,6 +173,14 @@ void AudioSource::Tick(AudioSystem& system) {
 void AudioSource::Detach() {
     voice_ = -1;
 }
+
+void AudioSource::Resolve() {
+    if (resolved_ && resolvedName_ == clip) return;
+    resolved_ = ClipLibrary::Instance().Find(clip);
+    resolvedName_ = clip;
+}
+
+void AudioSource::Awake() { Resolve(); }
 
 void AudioSource::OnEnable() {
     if (playOnAwake) Play();

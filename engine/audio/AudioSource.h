@@ -46,6 +46,8 @@ public:
     // The clip that plays (resolved from `clip` at the last Play), or nullptr.
     const AudioClip* Clip() const { return resolved_; }
 
+    // Looks the clip up when the scene loads, so the first Play does not read a file.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -61,6 +63,7 @@ private:
     // The system is going away: forget the voice.
     void Detach();
     bool Finished() const;
+    void Resolve();
     void PushParams(AudioSystem& system, bool force);
     void ReleaseVoice();
     void WarnOnce(uint8_t bit, const char* what);

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -23,6 +24,7 @@ AudioSystem::AudioSystem() {
     current = this;
     for (int i = Mixer::kMaxVoices - 1; i >= 0; --i) free_[static_cast<size_t>(freeCount_++)] = i;
     scratch_.assign(2 * kChunk, 0.0f);
+    ClipLibrary::Instance();  // the built-in clips are made now, not at the first Play
 }
 
 AudioSystem::~AudioSystem() {
