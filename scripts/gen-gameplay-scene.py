@@ -409,6 +409,22 @@ def trees():
     return out
 
 
+# Traffic loops as road line indices (x0, z0, x1, z1), away from the spawn road.
+TRAFFIC_LOOPS = [(1, 4, 5, 6), (0, 0, 2, 2), (4, 0, 6, 3)]
+TRAFFIC_COLOURS = ["#c8c8c8", "#7a1f1f", "#1f4f7a", "#d0b030", "#2f2f2f", "#4f7a2f"]
+
+
+def traffic_group(i, loop):
+    x0, z0, x1, z1 = loop
+    pts = [[line_x(x0), GROUND_Y, line_z(z0)], [line_x(x0), GROUND_Y, line_z(z1)],
+           [line_x(x1), GROUND_Y, line_z(z1)], [line_x(x1), GROUND_Y, line_z(z0)]]
+    cars = [{"prefab": "TrafficCar", "name": "Car%d" % k,
+             "position": [line_x(x0), GROUND_Y + 0.5, line_z(z0) + 20 + 40 * k],
+             "overrides": {"Body#MeshRenderer": {"color": TRAFFIC_COLOURS[(2 * i + k) % len(TRAFFIC_COLOURS)]}}}
+            for k in range(2)]
+    return obj("Group%d" % i, [comp("TrafficSystem", routePoints=pts, cruiseSpeed=30)], cars)
+
+
 def scene():
     players = ["Garage/Car%d" % i for i in range(5)]
     parked = ["Cars/Parked%d" % i for i in range(4)]
@@ -508,7 +524,7 @@ def scene():
                           reservedLots=[[3, 2, 0], [STATION[0], STATION[1], 1], [2, 2, 0]],
                           clearAreas=[[SPAWN[0], SPAWN[2], 10]])]),
         obj("Trees", children=trees()),
-        obj("Traffic", children=[obj("Group%d" % i, [comp("TrafficSystem", route=i)]) for i in range(3)]),
+        obj("Traffic", children=[traffic_group(i, loop) for i, loop in enumerate(TRAFFIC_LOOPS)]),
         obj("Birds", [comp("BirdFlock", count=9, radius=60, height=60)],
             position=[SPAWN[0] + 40, GROUND_Y, SPAWN[2] + 40]),
     ], active=False)
@@ -667,7 +683,24 @@ def write(path, doc):
         f.write("\n")
 
 
+def traffic_prefab():
+    """A civilian car driven by the traffic system: not boardable, no trigger, no lights."""
+    return obj("TrafficCar", [
+        comp("RigidBody", mass=1100, drag=0.01, angularDrag=0.5),
+        box_collider([1.9, 1.3, 4.2], [0, 0.75, 0]),
+        comp("CarController", wheelObjects=WHEELS),
+    ], [
+        part("Body", "box", [1.9, 0.7, 4.2], "#c8c8c8", [0, 0.6, 0], castShadow=True),
+        part("Cabin", "box", [1.7, 0.6, 2.0], "#20242c", [0, 1.2, -0.2]),
+        wheel("WheelFL", 0.66, 0.28, [-0.9, 0.33, 1.35]),
+        wheel("WheelFR", 0.66, 0.28, [0.9, 0.33, 1.35]),
+        wheel("WheelRL", 0.66, 0.28, [-0.9, 0.33, -1.35]),
+        wheel("WheelRR", 0.66, 0.28, [0.9, 0.33, -1.35]),
+    ])
+
+
 def main():
+    write("scenes/prefabs/TrafficCar.json", traffic_prefab())
     write("scenes/prefabs/PoliceCar.json", vehicle_prefab("car", "#f2f2f2"))
     write("scenes/prefabs/QuadBike.json", vehicle_prefab("quad", "#e0e0e0"))
     write("scenes/GamePlay.json", scene())

@@ -20,6 +20,7 @@
 #include "engine/kit/flight/FlightKitTypes.h"
 #include "engine/kit/minimap/MinimapTypes.h"
 #include "engine/kit/text/TextKitTypes.h"
+#include "engine/kit/vehicles/VehicleKitTypes.h"
 #include "engine/kit/world/KitWorldTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -65,6 +66,7 @@ protected:
             eng::RegisterMinimapTypes();
             eng::RegisterTextKitTypes();
             eng::RegisterKitWorldTypes();
+            eng::RegisterVehicleKitTypes();
             RegisterGameTypes();
         };
         eng::EngineHost::onBoot = [](eng::EngineHost& h) {
