@@ -15,14 +15,27 @@ void MeleeAttack::Awake() { arm.Named("arm"); }
 
 void MeleeAttack::Update() {
     if (useInput && Input::Pressed(Action::Attack)) Strike();
+    if (swingTime_ >= 0.0f) AdvanceSwing(Time::deltaTime);
 }
 
 void MeleeAttack::OnDisable() {
-    if (swinging_) {
-        StopSequence(swing_);
-        swinging_ = false;
-        if (Object* a = arm.Get()) a->local.rotation = armRest_;
+    if (swingTime_ >= 0.0f) AdvanceSwing(1e9f);  // back to rest at once
+}
+
+void MeleeAttack::AdvanceSwing(float dt) {
+    // Forward for the first half, back for the second; no allocation, so blows cost nothing.
+    swingTime_ += dt;
+    Object* a = arm.Get();
+    const float half = std::max(swingDuration * 0.5f, 1e-3f);
+    if (swingTime_ >= 2.0f * half) {
+        if (a) a->local.rotation = armRest_;
+        swingTime_ = -1.0f;
+        return;
     }
+    if (!a) return;
+    const float k = swingTime_ < half ? swingTime_ / half : 2.0f - swingTime_ / half;
+    const Quat forward = armRest_ * glm::angleAxis(glm::radians(-100.0f), Vec3(1, 0, 0));
+    a->local.rotation = glm::slerp(armRest_, forward, k);
 }
 
 bool MeleeAttack::Ready() const { return Time::time - lastBlow_ >= cooldown; }
@@ -47,7 +60,10 @@ int MeleeAttack::Strike() {
     if (!Ready()) return -1;
     lastBlow_ = Time::time;
     ++blows_;
-    if (!swinging_ && arm && IsActiveAndEnabled()) swing_ = StartSequence(Swing());
+    if (Object* a = arm.Get(); a && IsActiveAndEnabled()) {
+        if (swingTime_ < 0.0f) armRest_ = a->local.rotation;
+        swingTime_ = 0.0f;
+    }
     // Collect first: a death hook may enable or disable other health components.
     Health* hits[16];
     int n = 0;
@@ -58,25 +74,6 @@ int MeleeAttack::Strike() {
     for (int i = 0; i < n; ++i)
         if (auto* h = static_cast<Health*>(HandleTable::Lookup(handles[i]))) h->TakeDamage(damage);
     return n;
-}
-
-Sequence MeleeAttack::Swing() {
-    swinging_ = true;
-    Object* a = arm.Get();
-    armRest_ = a->local.rotation;
-    const float half = std::max(swingDuration * 0.5f, 1e-3f);
-    const Quat forward = armRest_ * glm::angleAxis(glm::radians(-100.0f), Vec3(1, 0, 0));
-    float t = 0.0f;
-    while (t < 2.0f * half) {
-        co_await NextFrame();
-        t += Time::deltaTime;
-        a = arm.Get();
-        if (!a) break;
-        float k = t < half ? t / half : std::max(0.0f, 2.0f - t / half);
-        a->local.rotation = glm::slerp(armRest_, forward, k);
-    }
-    if ((a = arm.Get())) a->local.rotation = armRest_;
-    swinging_ = false;
 }
 
 void MeleeAttack::Describe(FieldTable<MeleeAttack>& t) {

@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Sequence.h"
 #include "engine/core/Transform.h"
 
 namespace eng {
@@ -41,13 +40,12 @@ public:
     static void Describe(FieldTable<MeleeAttack>& t);
 
 private:
-    Sequence Swing();
+    void AdvanceSwing(float dt);
 
     double lastBlow_ = -1e9;
     int blows_ = 0;
     Quat armRest_{1.0f, 0.0f, 0.0f, 0.0f};
-    SequenceHandle swing_{};
-    bool swinging_ = false;
+    float swingTime_ = -1.0f;  // seconds into the arm swing, -1 at rest
 };
 
 }  // namespace eng
