@@ -2,9 +2,13 @@
 
 #include "engine/core/Registry.h"
 #include "engine/kit/anim/Animator.h"
+#include "engine/kit/anim/CutscenePath.h"
 
 namespace eng {
 
-void RegisterAnimKitTypes() { Registry::Register<Animator>("Animator"); }
+void RegisterAnimKitTypes() {
+    Registry::Register<Animator>("Animator");
+    Registry::Register<CutscenePath>("CutscenePath");
+}
 
 }  // namespace eng

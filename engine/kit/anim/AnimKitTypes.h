@@ -2,7 +2,7 @@
 
 namespace eng {
 
-// Registers the animation types: Animator.
+// Registers the animation types: Animator, CutscenePath.
 void RegisterAnimKitTypes();
 
 }  // namespace eng
