@@ -11,6 +11,8 @@ uint64_t Pack(uint32_t generation, bool finished, uint32_t frame) {
     return (static_cast<uint64_t>(generation) << 32) | (finished ? 0x80000000ull : 0ull) | (frame & 0x7FFFFFFFu);
 }
 
+constexpr int kFadeFrames = 96;  // 2 ms at 48 kHz: the fade-out of a stop or a pause
+
 // Keeps the sum of many loud voices from wrapping: linear up to 0.9, then a soft knee to 1.
 float SoftClip(float x) {
     const float a = std::fabs(x);
@@ -97,16 +99,24 @@ void Mixer::Apply(const Command& c) {
             v.generation = c.generation;
             v.active = c.clip && c.clip->Frames() > 0;
             v.paused = false;
+            v.ending = Ending::None;
             v.gainLeft = v.gainRight = 0;  // ramps in over the first block: no click
             Publish(c.voice, v, !v.active);
             break;
-        case Kind::Stop:
-            v.active = false;
+        case Kind::Stop:  // a playing voice fades out over a few milliseconds first: no click
+            if (v.active && !v.paused)
+                v.ending = Ending::Stopping;
+            else
+                v.active = false;
             break;
         case Kind::Pause:
-            v.paused = true;
+            if (v.active && !v.paused && v.ending == Ending::None) {
+                v.ending = Ending::Pausing;
+                v.holdPosition = v.position;
+            }
             break;
         case Kind::Resume:
+            if (v.ending == Ending::Pausing) v.ending = Ending::None;  // still sounding: carry on
             if (v.paused) v.gainLeft = v.gainRight = 0;
             v.paused = false;
             break;
@@ -130,8 +140,13 @@ void Mixer::Process(float* out, int frames) {
         const Params& p = params_[static_cast<size_t>(vi)];
         const bool loop = p.loop.load(std::memory_order_relaxed);
         const float master = p.music.load(std::memory_order_relaxed) ? music : sfx;
-        const float targetL = p.left.load(std::memory_order_relaxed) * master;
-        const float targetR = p.right.load(std::memory_order_relaxed) * master;
+        float targetL = p.left.load(std::memory_order_relaxed) * master;
+        float targetR = p.right.load(std::memory_order_relaxed) * master;
+        int count = frames;
+        if (v.ending != Ending::None) {
+            count = std::min(frames, kFadeFrames);
+            targetL = targetR = 0;
+        }
         const double rate =
             static_cast<double>(v.clip->sampleRate) / rate_ * std::max(0.0f, p.pitch.load(std::memory_order_relaxed));
 
@@ -139,10 +154,10 @@ void Mixer::Process(float* out, int frames) {
         const int n = v.clip->Frames();
         const bool stereo = v.clip->channels == 2;
         float gl = v.gainLeft, gr = v.gainRight;
-        const float dl = (targetL - gl) * invFrames, dr = (targetR - gr) * invFrames;
+        const float dl = (targetL - gl) / static_cast<float>(count), dr = (targetR - gr) / static_cast<float>(count);
         double pos = v.position;
         bool finished = false;
-        for (int i = 0; i < frames; ++i) {
+        for (int i = 0; i < count; ++i) {
             if (pos >= n) {
                 if (!loop) {
                     finished = true;
@@ -172,6 +187,16 @@ void Mixer::Process(float* out, int frames) {
         v.gainLeft = targetL;
         v.gainRight = targetR;
         if (finished) v.active = false;
+        const Ending ending = v.ending;
+        v.ending = Ending::None;
+        if (ending == Ending::Stopping) {
+            v.active = false;  // the slot may already belong to another source: report nothing
+            continue;
+        }
+        if (ending == Ending::Pausing && !finished) {
+            v.position = v.holdPosition;
+            v.paused = true;
+        }
         Publish(vi, v, finished);
     }
 

@@ -66,9 +66,12 @@ private:
         const AudioClip* clip = nullptr;
         uint32_t startFrame = 0;
     };
+    enum class Ending : uint8_t { None, Pausing, Stopping };
     struct Voice {  // audio thread only
         const AudioClip* clip = nullptr;
         double position = 0;
+        double holdPosition = 0;  // where a pause took place (the fade-out plays past it)
+        Ending ending = Ending::None;
         uint32_t generation = 0;
         bool active = false, paused = false;
         float gainLeft = 0, gainRight = 0;  // gains reached by the end of the last block

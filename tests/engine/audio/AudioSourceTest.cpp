@@ -160,7 +160,7 @@ TEST_F(AudioSourceTest, DestroyingAPlayingSourceFreesItsVoice) {
         Run(kFrame);
         EXPECT_EQ(audio->GetMixer().ActiveVoices(), Mixer::kMaxVoices);
         for (Object* o : made) world->DestroyImmediate(o);
-        Run(kFrame);
+        Run(2 * kFrame);  // one frame for the fade-out
         EXPECT_EQ(audio->GetMixer().ActiveVoices(), 0);
     }
 }

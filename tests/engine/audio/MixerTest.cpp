@@ -95,16 +95,24 @@ TEST(Mixer, PausedVoicesHoldAndResumeWhereTheyWere) {
     std::vector<float> out(2 * 480);
     mixer->Process(out.data(), 480);
     mixer->Pause(5);
+    mixer->Process(out.data(), 480);
+    EXPECT_GT(out[0], 0.4f);  // a short fade, not a cut
     for (int i = 0; i < 10; ++i) mixer->Process(out.data(), 480);
-    EXPECT_EQ(mixer->Status(5).frame, 480u);
+    EXPECT_EQ(mixer->Status(5).frame, 480u);  // the fade does not move the resume point
     EXPECT_EQ(out[0], 0.0f);
     mixer->Resume(5);
     mixer->Process(out.data(), 480);
     EXPECT_EQ(mixer->Status(5).frame, 960u);
+    // Stopping fades out within a few milliseconds instead of cutting the wave.
     mixer->Stop(5);
     mixer->Process(out.data(), 480);
+    EXPECT_GT(out[0], 0.4f);
+    EXPECT_LT(out[2 * 90], 0.05f);
+    EXPECT_EQ(out[2 * 200], 0.0f);
+    for (int i = 1; i < 480; ++i) ASSERT_LE(out[2 * i], out[2 * (i - 1)] + 1e-6f);
+    mixer->Process(out.data(), 480);
     EXPECT_EQ(mixer->ActiveVoices(), 0);
-    EXPECT_EQ(out[2 * 479], 0.0f);
+    EXPECT_EQ(out[0], 0.0f);
 }
 
 TEST(Mixer, ManyLoudVoicesStayWithinFullScale) {
