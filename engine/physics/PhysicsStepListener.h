@@ -12,6 +12,8 @@ public:
     virtual void PrePhysicsStep(float dt) = 0;
     // A body leaves the physics world (disabled, deactivated or destroyed); drop anything built on it.
     virtual void OnBodyRemoved(RigidBody& body) { (void)body; }
+    // The physics world is going away: forget it (no need to remove yourself).
+    virtual void OnPhysicsWorldDestroyed() {}
 };
 
 }  // namespace eng

@@ -116,6 +116,9 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
 PhysicsWorld::~PhysicsWorld() {
     while (!bodies_.empty()) RemoveBody(bodies_.back());
     while (!colliders_.empty()) RemoveCollider(colliders_.back());
+    auto listeners = listeners_;
+    listeners_.clear();
+    for (PhysicsStepListener* l : listeners) l->OnPhysicsWorldDestroyed();
     instance = nullptr;
 }
 

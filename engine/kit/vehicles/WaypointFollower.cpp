@@ -1,0 +1,110 @@
+#include "engine/kit/vehicles/WaypointFollower.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Object.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/kit/vehicles/RoutePoints.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/RigidBody.h"
+
+namespace eng {
+
+void WaypointFollower::SetRoute(const std::vector<Vec3>& route, int startIndex) {
+    points = route;
+    waypoints.Resize(0);
+    currentIndex = route.empty() ? 0 : std::clamp(startIndex, 0, static_cast<int>(route.size()) - 1);
+    direction_ = 1;
+    finished_ = false;
+}
+
+int WaypointFollower::PointCount() const { return RoutePoints::Count(waypoints, points); }
+
+Vec3 WaypointFollower::Point(int i) const { return RoutePoints::At(waypoints, points, i); }
+
+void WaypointFollower::Update() {
+    int n = PointCount();
+    if (n == 0 || paused_ || finished_) return;
+    Object& o = GetObject();
+    float budget = speed * Time::deltaTime;
+    if (budget <= 0.0f) return;
+    currentIndex = std::clamp(currentIndex, 0, n - 1);
+    Vec3 pos = o.Position();
+
+    Vec3 target = Point(currentIndex);
+    if (!followHeight) target.y = pos.y;
+    Vec3 to = target - pos;
+    if (pauseWhenBlocked && glm::length(to) > 1e-4f) {
+        blocked_ = false;
+        if (PhysicsWorld* pw = PhysicsWorld::Instance()) {
+            RaycastHit hit;
+            Vec3 dir = glm::normalize(Vec3(to.x, 0.0f, to.z) + Vec3(0, 1e-6f, 0));
+            blocked_ = pw->Raycast(pos + Vec3(0, probeHeight, 0), dir, blockDistance, hit, true, o.GetComponent<RigidBody>());
+        }
+        if (blocked_) return;
+    }
+
+    Vec3 facing(0.0f);
+    // Walk, taking as many points as this frame's distance reaches.
+    for (int guard = 0; guard < n + 1 && budget > 0.0f; ++guard) {
+        target = Point(currentIndex);
+        if (!followHeight) target.y = pos.y;
+        to = target - pos;
+        float d = glm::length(to);
+        if (d > 1e-6f) facing = to / d;
+        if (d > budget) {
+            pos += to / d * budget;
+            budget = 0.0f;
+            break;
+        }
+        pos = target;
+        budget -= d;
+        // On to the next point.
+        if (pingPong && n > 1) {
+            if (currentIndex + direction_ < 0 || currentIndex + direction_ >= n) direction_ = -direction_;
+            currentIndex += direction_;
+        } else if (currentIndex + 1 < n) {
+            ++currentIndex;
+        } else if (loop) {
+            currentIndex = 0;
+        } else {
+            finished_ = true;
+            break;
+        }
+    }
+    o.SetPosition(pos);
+    if (faceDirection) {
+        Vec3 flat(facing.x, 0.0f, facing.z);
+        if (glm::length(flat) > 1e-4f) {
+            float want = glm::degrees(std::atan2(flat.x, flat.z));
+            Vec3 e = o.EulerAngles();
+            float diff = std::remainder(want - e.y, 360.0f);
+            float stepDeg = turnSpeed * Time::deltaTime;
+            e.y += std::clamp(diff, -stepDeg, stepDeg);
+            o.SetRotation(QuatFromEuler(Vec3(0.0f, e.y, 0.0f)));
+        }
+    }
+}
+
+void WaypointFollower::Describe(FieldTable<WaypointFollower>& t) {
+    t.Field("waypoints", &WaypointFollower::waypoints);
+    t.Field("points", &WaypointFollower::points);
+    t.Field("speed", &WaypointFollower::speed);
+    t.Field("loop", &WaypointFollower::loop);
+    t.Field("pingPong", &WaypointFollower::pingPong);
+    t.Field("followHeight", &WaypointFollower::followHeight);
+    t.Field("faceDirection", &WaypointFollower::faceDirection);
+    t.Field("turnSpeed", &WaypointFollower::turnSpeed);
+    t.Field("reachDistance", &WaypointFollower::reachDistance);
+    t.Field("pauseWhenBlocked", &WaypointFollower::pauseWhenBlocked);
+    t.Field("blockDistance", &WaypointFollower::blockDistance);
+    t.Field("probeHeight", &WaypointFollower::probeHeight);
+    t.Field("currentIndex", &WaypointFollower::currentIndex);
+    t.Method("Pause", &WaypointFollower::Pause);
+    t.Method("Resume", &WaypointFollower::Resume);
+}
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+template <class T>
+class FieldTable;
+class Object;
+
+// Walks its object along a route of points at a steady speed: round and round (`loop`), back
+// and forth (`pingPong`) or once. With `pauseWhenBlocked` it waits while something solid stands
+// within `blockDistance` ahead. Disabling the component stops it where it is.
+class WaypointFollower : public Component {
+public:
+    RefArray<Object> waypoints;   // route as scene objects...
+    std::vector<Vec3> points;     // ...or as points
+    float speed = 1.4f;           // metres per second
+    bool loop = true;
+    bool pingPong = false;        // wins over loop
+    bool followHeight = true;     // false: keep the object's own height
+    bool faceDirection = true;    // turn to face the way it walks
+    float turnSpeed = 360.0f;     // degrees per second
+    float reachDistance = 0.05f;
+    bool pauseWhenBlocked = false;
+    float blockDistance = 1.5f;
+    float probeHeight = 1.0f;     // height of the look-ahead ray above the object's origin
+    int currentIndex = 0;         // the point being walked to
+
+    // Holds still until Resume.
+    void Pause() { paused_ = true; }
+    void Resume() { paused_ = false; }
+    bool IsPaused() const { return paused_; }
+    // Something solid stood ahead at the last step.
+    bool IsBlocked() const { return blocked_; }
+    // A route without loop or ping-pong has been walked to its end.
+    bool Finished() const { return finished_; }
+    void SetRoute(const std::vector<Vec3>& route, int startIndex = 0);
+    int PointCount() const;
+    Vec3 Point(int i) const;
+
+    void Update() override;
+    static void Describe(FieldTable<WaypointFollower>& t);
+
+private:
+    int direction_ = 1;
+    bool paused_ = false;
+    bool blocked_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,166 @@
+#include <cstring>
+
+#include "VehicleFixture.h"
+#include "engine/audio/AudioSource.h"
+
+using namespace eng;
+
+namespace {
+
+struct Kind {
+    bool quad;
+    float minSpeedAfter5s;  // km/h
+};
+
+class DriveTest : public VehicleFixture, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(DriveTest, ThrottleReachesSpeedStraightAheadAndNoFasterThanTheTop) {
+    CarController* car = Car("Car", Vec3(0), 0.0f, GetParam().quad);
+    Seconds(1.0f);
+    EXPECT_EQ(car->WheelsOnGround(), 4);
+    EXPECT_LT(car->SpeedKmh(), 0.5f);
+    Input::SetHeld(Action::Throttle, true);
+    Seconds(5.0f);
+    const Object& o = car->GetObject();
+    EXPECT_GT(car->SpeedKmh(), GetParam().minSpeedAfter5s);
+    EXPECT_GT(o.Position().z, 20.0f);             // forward is +z
+    EXPECT_LT(std::abs(o.Position().x), 0.5f);    // straight
+    EXPECT_LT(Tilt(o), 5.0f);
+    Seconds(25.0f);
+    EXPECT_LT(car->SpeedKmh(), car->maxSpeed + 3.0f);
+    EXPECT_GT(car->SpeedKmh(), car->maxSpeed - 10.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, DriveTest, ::testing::Values(Kind{false, 40.0f}, Kind{true, 30.0f}));
+
+TEST_F(VehicleFixture, HardBrakingFromSpeedStopsWithoutFlippingThenReverses) {
+    CarController* car = Car();
+    Input::SetHeld(Action::Throttle, true);
+    Seconds(30.0f);
+    ASSERT_GT(car->SpeedKmh(), 100.0f);
+    Input::SetHeld(Action::Throttle, false);
+    Input::SetHeld(Action::Brake, true);
+    float maxTilt = 0.0f;
+    int framesToStop = 0;
+    while (car->ForwardSpeedKmh() > 1.0f && framesToStop < 600) {
+        Frames(1);
+        maxTilt = std::max(maxTilt, Tilt(car->GetObject()));
+        ++framesToStop;
+    }
+    EXPECT_LT(framesToStop, 6 * 60);
+    EXPECT_LT(maxTilt, 10.0f);
+    // Still holding the brake at a standstill: it reverses.
+    Seconds(3.0f);
+    EXPECT_LT(car->ForwardSpeedKmh(), -5.0f);
+    EXPECT_GE(car->ForwardSpeedKmh(), -car->maxReverseSpeed - 2.0f);
+}
+
+TEST_F(VehicleFixture, SteeringRightTurnsTowardsTheRight) {
+    CarController* car = Car();
+    Input::SetHeld(Action::Throttle, true);
+    Seconds(2.0f);
+    Input::SetHeld(Action::SteerRight, true);
+    Seconds(1.0f);
+    EXPECT_GT(car->SteerAngle(), 5.0f);
+    EXPECT_GT(car->GetObject().Position().x, 1.0f);  // right is +x
+    EXPECT_GT(car->GetObject().Forward().x, 0.2f);
+}
+
+TEST_F(VehicleFixture, DisabledControllerIgnoresInputAndLetsTheCarRoll) {
+    CarController* car = Car();
+    car->SetEnabled(false);
+    Input::SetHeld(Action::Throttle, true);
+    Seconds(2.0f);
+    EXPECT_LT(car->SpeedKmh(), 0.5f);
+    EXPECT_EQ(car->WheelsOnGround(), 4);  // still standing on its wheels
+    // Enabled, it drives; disabled again at speed, it coasts on with the low drag...
+    car->SetEnabled(true);
+    Seconds(4.0f);
+    float speed = car->SpeedKmh();
+    ASSERT_GT(speed, 30.0f);
+    car->SetEnabled(false);
+    Seconds(2.0f);
+    EXPECT_GT(car->SpeedKmh(), speed * 0.8f);
+    // ...and a drag of 10 stops it within a second and a half.
+    car->Body()->drag = 10.0f;
+    Seconds(1.5f);
+    EXPECT_LT(car->SpeedKmh(), 1.0f);
+}
+
+TEST_F(VehicleFixture, EngineOffGivesNoDriveAndNoSound) {
+    CarController* car = Car();
+    auto* sound = car->GetObject().AddComponent<AudioSource>();
+    sound->clip = "engine";
+    car->engineSound = sound;
+    Frames(2);
+    EXPECT_TRUE(sound->IsPlaying());
+    EXPECT_FLOAT_EQ(sound->volume, car->idleVolume);
+    car->EngineOff();
+    Input::SetHeld(Action::Throttle, true);
+    Seconds(2.0f);
+    EXPECT_LT(car->SpeedKmh(), 0.5f);
+    EXPECT_FALSE(sound->IsPlaying());
+    car->EngineOn();
+    Seconds(3.0f);
+    EXPECT_GT(car->SpeedKmh(), 20.0f);
+    EXPECT_TRUE(sound->IsPlaying());
+    EXPECT_GT(sound->pitch, car->minPitch);  // pitch rises with speed
+    car->SetEngineSoundVolumes(0, 0, 0);
+    Frames(1);
+    EXPECT_FALSE(sound->IsPlaying());
+}
+
+TEST_F(VehicleFixture, TriggerVolumesAreNotGroundForTheWheels) {
+    // A car parked over a trigger that reaches below the ground, next to one on bare ground.
+    Object* zone = world->CreateObject("Zone");
+    zone->local.position = Vec3(0, 0.5f, 0);
+    auto* z = zone->AddComponent<BoxCollider>();
+    z->isTrigger = true;
+    z->size = Vec3(6, 3, 8);
+    CarController* inZone = Car("InZone", Vec3(0, 0, 0));
+    CarController* outside = Car("Outside", Vec3(10, 0, 0));
+    Seconds(2.0f);
+    EXPECT_NEAR(inZone->GetObject().Position().y, outside->GetObject().Position().y, 0.01f);
+    EXPECT_EQ(inZone->WheelsOnGround(), 4);
+}
+
+TEST_F(VehicleFixture, AVehicleSurvivesItsObjectBeingHiddenAndShown) {
+    CarController* car = Car();
+    Seconds(1.0f);
+    car->GetObject().SetActive(false);
+    Seconds(0.5f);
+    car->GetObject().SetActive(true);
+    Input::SetHeld(Action::Throttle, true);
+    Seconds(3.0f);
+    EXPECT_GT(car->SpeedKmh(), 20.0f);
+    EXPECT_EQ(car->WheelsOnGround(), 4);
+}
+
+std::vector<uint32_t> DriveRun() {
+    Time::Reset();
+    Input::Reset();
+    PhysicsWorld physics;
+    World world;
+    world.AddSystem(&physics);
+    Object* g = world.CreateObject("Ground");
+    g->local.position = Vec3(0, -0.5f, 0);
+    g->AddComponent<BoxCollider>()->size = Vec3(2000, 1, 2000);
+    CarController* car = VehicleBuilder::Make(world, "Car", Vec3(0), 0.0f);
+    for (int f = 0; f < 600; ++f) {
+        Input::SetHeld(Action::Throttle, f < 400);
+        Input::SetHeld(Action::SteerLeft, f > 200 && f < 300);
+        world.Frame(1.0f / 60.0f);
+        Input::EndFrame();
+    }
+    Input::Reset();
+    Vec3 p = car->GetObject().Position();
+    Quat q = car->GetObject().Rotation();
+    float v[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+    std::vector<uint32_t> bits(7);
+    std::memcpy(bits.data(), v, sizeof v);
+    return bits;
+}
+
+TEST(VehicleDeterminism, TwoIdenticalDrivesEndBitForBitAlike) { EXPECT_EQ(DriveRun(), DriveRun()); }
+
+}  // namespace
