@@ -97,3 +97,20 @@ TEST(ClipLibrary, ShippedMissionVoicesAreSmall16kMonoSpeech) {
         EXPECT_FALSE(ClipLibrary::Instance().Find(name)->samples.empty());
     }
 }
+
+TEST(ClipLibrary, SirenAlternatesBetweenTwoTones) {
+    const AudioClip* siren = ClipLibrary::Instance().BuiltIn("siren");
+    ASSERT_TRUE(siren);
+    auto pitchBetween = [&](float from, float to) {  // from zero crossings
+        const int a = static_cast<int>(from * siren->sampleRate), b = static_cast<int>(to * siren->sampleRate);
+        int crossings = 0;
+        for (int i = a + 1; i < b; ++i) crossings += (siren->samples[i - 1] < 0) != (siren->samples[i] < 0);
+        return crossings / 2.0f / (to - from);
+    };
+    const float first = pitchBetween(0.1f, 0.45f), second = pitchBetween(0.6f, 0.95f);
+    EXPECT_GT(std::min(first, second), 400.0f);
+    EXPECT_LT(std::max(first, second), 1200.0f);
+    const float ratio = std::max(first, second) / std::min(first, second);
+    EXPECT_GT(ratio, 1.2f);
+    EXPECT_LT(ratio, 1.5f);
+}
