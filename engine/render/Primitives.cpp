@@ -11,14 +11,15 @@ const char* const kShapeNames[] = {"box", "cylinder", "sphere", "plane", "capsul
 static_assert(sizeof(kShapeNames) / sizeof(kShapeNames[0]) == static_cast<size_t>(PrimitiveShape::Count));
 
 // Every primitive is convex around the origin: faces are turned so their normal points away from it.
-void Quad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+// `inside` is a point strictly inside the solid (the origin unless a face plane runs through it).
+void Quad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Vec3& inside = Vec3(0.0f)) {
     Vec3 n = glm::cross(b - a, c - a);
-    if (glm::dot(n, (a + b + c + d) * 0.25f) < 0.0f) std::swap(b, d);
+    if (glm::dot(n, (a + b + c + d) * 0.25f - inside) < 0.0f) std::swap(b, d);
     m.AddQuad(a, b, c, d);
 }
-void Tri(Mesh& m, Vec3 a, Vec3 b, Vec3 c) {
+void Tri(Mesh& m, Vec3 a, Vec3 b, Vec3 c, const Vec3& inside = Vec3(0.0f)) {
     Vec3 n = glm::cross(b - a, c - a);
-    if (glm::dot(n, (a + b + c) / 3.0f) < 0.0f) std::swap(b, c);
+    if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0.0f) std::swap(b, c);
     m.AddTriangle(a, b, c);
 }
 int Sides(int segments) { return std::clamp(segments, 3, 64); }
@@ -135,11 +136,13 @@ Mesh Primitives::Wedge(const Vec3& size) {
     Vec3 h = size * 0.5f;
     Vec3 b0(-h.x, -h.y, -h.z), b1(h.x, -h.y, -h.z), b2(h.x, -h.y, h.z), b3(-h.x, -h.y, h.z);
     Vec3 t0(-h.x, h.y, -h.z), t1(h.x, h.y, -h.z);
-    Quad(m, b0, b1, b2, b3);  // bottom
-    Quad(m, b0, b1, t1, t0);  // back wall
-    Quad(m, t0, t1, b2, b3);  // slope
-    Tri(m, b0, t0, b3);       // sides
-    Tri(m, b1, t1, b2);
+    // The slope's plane runs through the box centre: judge outside from the prism's own centroid.
+    Vec3 in(0.0f, -h.y / 3.0f, -h.z / 3.0f);
+    Quad(m, b0, b1, b2, b3, in);  // bottom
+    Quad(m, b0, b1, t1, t0, in);  // back wall
+    Quad(m, t0, t1, b2, b3, in);  // slope
+    Tri(m, b0, t0, b3, in);       // sides
+    Tri(m, b1, t1, b2, in);
     m.ComputeBounds();
     return m;
 }

@@ -116,7 +116,7 @@ void main() {
     vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(p.xyz / p.w - uCam);
     float t = dir.y;
-    vec3 c = t > 0.0 ? mix(uHorizon, uTop, pow(min(t * 1.4, 1.0), 0.6)) : mix(uHorizon, uGround, min(-t * 6.0, 1.0));
+    vec3 c = t > 0.0 ? mix(uHorizon, uTop, pow(min(t * 1.4, 1.0), 0.6)) : mix(uFog, uGround, min(-t * 2.0, 1.0) * 0.25);
     float s = max(dot(dir, -uSun), 0.0);
     c += uSunColor * (pow(s, 700.0) * 1.5 + pow(s, 10.0) * 0.22);
     if (t > 0.01) {
@@ -429,8 +429,10 @@ void Renderer::RebuildStatic() {
         batcher_.Add(MeshLibrary::Get(id), r->DrawMatrix(), r->color, r->emissiveOn ? &r->emissive : nullptr,
                      static_cast<uint8_t>(r->surface));
     }
-    for (const Mesh& m : batcher_.Batches()) {
+    for (size_t bi = 0; bi < batcher_.Batches().size(); ++bi) {
+        const Mesh& m = batcher_.Batches()[bi];
         GpuBatch b;
+        b.backdrop = batcher_.IsBackdrop(bi);
         gl_.GenVertexArrays(1, &b.vao);
         gl_.GenBuffers(1, &b.vbo);
         gl_.GenBuffers(1, &b.ibo);
@@ -500,10 +502,18 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
         gl_.VertexAttrib4f(7, 0, 0, 0, 1);
         gl_.VertexAttrib4f(8, 1, 1, 1, 1);
         gl_.VertexAttrib4f(9, 0, 0, 0, 0);
-        for (auto& b : batches_) {
+        // Nearest first so hidden surfaces fail the depth test early; the ground goes last.
+        batchOrder_.clear();
+        for (size_t i = 0; i < batches_.size(); ++i) {
+            const GpuBatch& b = batches_[i];
             if (!BoxVisible(planes, b.min, b.max)) continue;
-            Vec3 nearest = glm::clamp(camPos, b.min, b.max);
-            if (glm::length(nearest - camPos) > farCull) continue;
+            float dist = glm::length(glm::clamp(camPos, b.min, b.max) - camPos);
+            if (dist > farCull) continue;
+            batchOrder_.push_back({b.backdrop ? 1e9f : dist, static_cast<int>(i)});
+        }
+        std::sort(batchOrder_.begin(), batchOrder_.end());
+        for (auto& entry : batchOrder_) {
+            const GpuBatch& b = batches_[static_cast<size_t>(entry.second)];
             gl_.BindVertexArray(b.vao);
             gl_.DrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;

@@ -69,6 +69,7 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
         Vec3 min{0.0f}, max{0.0f};
+        bool backdrop = false;
     };
 
     unsigned Compile(const char* vs, const char* fs, std::string& error);
@@ -89,6 +90,7 @@ private:
     size_t instanceCapacity_ = 0, blobCapacity_ = 0, uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
     std::vector<GpuMesh> meshes_;
     std::vector<GpuBatch> batches_;
+    std::vector<std::pair<float, int>> batchOrder_;
     std::vector<std::vector<Instance>> buckets_;
     std::vector<int> usedBuckets_;
     std::vector<Instance> instances_;

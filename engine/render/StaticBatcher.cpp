@@ -1,5 +1,7 @@
 #include "engine/render/StaticBatcher.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace eng {
@@ -8,6 +10,7 @@ StaticBatcher::StaticBatcher(float cellSize, size_t maxVertices) : cellSize_(cel
 
 void StaticBatcher::Clear() {
     batches_.clear();
+    backdrop_.clear();
     openBatch_.clear();
 }
 
@@ -23,10 +26,15 @@ void StaticBatcher::Add(const Mesh& mesh, const Mat4& world, const Vec4& color, 
     auto cx = static_cast<int64_t>(std::floor(centre.x / cellSize_));
     auto cz = static_cast<int64_t>(std::floor(centre.z / cellSize_));
     int64_t key = (cx << 32) ^ (cz & 0xffffffff);
+    Vec3 extent = mesh.boundsMax - mesh.boundsMin;
+    float wide = std::max(extent.x * glm::length(Vec3(world[0])), extent.z * glm::length(Vec3(world[2])));
+    bool isBackdrop = wide > 2.0f * cellSize_;
+    if (isBackdrop) key = INT64_MIN;
 
     auto it = openBatch_.find(key);
     if (it == openBatch_.end() || batches_[it->second].vertices.size() + mesh.vertices.size() > maxVertices_) {
         batches_.emplace_back();
+        backdrop_.push_back(isBackdrop ? 1 : 0);
         it = openBatch_.insert_or_assign(key, batches_.size() - 1).first;
     }
     Mesh& b = batches_[it->second];

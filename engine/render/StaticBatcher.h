@@ -20,12 +20,15 @@ public:
     // Forgets everything added.
     void Clear();
     const std::vector<Mesh>& Batches() const { return batches_; }
+    // True for the batch of meshes wider than two cells (ground, far backdrops): drawn last.
+    bool IsBackdrop(size_t i) const { return i < backdrop_.size() && backdrop_[i] != 0; }
     size_t VertexCount() const;
 
 private:
     float cellSize_;
     size_t maxVertices_;
     std::vector<Mesh> batches_;
+    std::vector<uint8_t> backdrop_;
     std::unordered_map<int64_t, size_t> openBatch_;
 };
 

@@ -8,6 +8,10 @@
 #include "engine/core/World.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
+#ifdef SC_HAS_PHYSICS
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/StaticMeshBuilder.h"
+#endif
 
 namespace eng {
 
@@ -18,7 +22,7 @@ Vec4 Rgb(int r, int g, int b) { return Vec4(r / 255.0f, g / 255.0f, b / 255.0f, 
 
 const Vec4 kAsphalt = Rgb(58, 60, 66);
 const Vec4 kGrass = Rgb(92, 138, 70);
-const Vec4 kPavement = Rgb(168, 166, 160);
+const Vec4 kPavement = Rgb(150, 148, 143);
 const Vec4 kKerbStone = Rgb(196, 194, 188);
 const Vec4 kMarkWhite = Rgb(236, 236, 228);
 const Vec4 kMarkYellow = Rgb(232, 190, 60);
@@ -87,13 +91,40 @@ MeshRenderer* CityGenerator::Part(Object* o, PrimitiveShape shape, const Vec3& s
 }
 
 void CityGenerator::AddBoxCollider(Object* o, const Vec3& size, const Vec3& centre) {
-    // Colliders come from the physics module when it is part of the build; the city works without.
+    // Recorded here, made into colliders at the end of Generate (trees apart: they can be switched off).
+    bool tree = o->Parent() == treesGroup_;
+    (tree ? treeSolids_ : solids_).push_back({o->Position() + o->Rotation() * centre, size});
+}
+
+void CityGenerator::BuildColliders() {
+    Vec3 lo(LineX(0) - roadWidth * 0.5f - margin, origin.y, LineZ(0) - roadWidth * 0.5f - margin);
+    Vec3 hi(LineX(blocksX) + roadWidth * 0.5f + margin, origin.y, LineZ(blocksZ) + roadWidth * 0.5f + margin);
+#ifdef SC_HAS_PHYSICS
+    // Two triangle meshes for the whole city: everything fixed, and the trees.
+    auto make = [&](Object* holder, const std::vector<Solid>& boxes, bool withGround) {
+        StaticMeshBuilder b;
+        if (withGround) b.AddGround(lo.x, lo.z, hi.x, hi.z, origin.y);
+        for (auto& s : boxes) b.AddBox(s.centre, s.size);
+        if (b.TriangleCount() == 0) return;
+        auto* c = holder->AddComponent<MeshCollider>();
+        c->SetMesh(b.Build());
+    };
+    make(collision_, solids_, true);
+    make(treesGroup_, treeSolids_, false);
+#else
+    // Without the physics module in the build the colliders are made by name, when registered.
     const TypeInfo* t = Registry::Find("BoxCollider");
     if (!t || !t->create) return;
-    auto c = Registry::Create(*t);
-    if (const FieldInfo* f = Registry::FindField(t, "size"); f && f->set) f->set(c.get(), Value(size));
-    if (const FieldInfo* f = Registry::FindField(t, "center"); f && f->set) f->set(c.get(), Value(centre));
-    o->Attach(std::move(c));
+    auto box = [&](Object* holder, const Solid& s) {
+        auto c = Registry::Create(*t);
+        if (const FieldInfo* f = Registry::FindField(t, "size"); f && f->set) f->set(c.get(), Value(s.size));
+        if (const FieldInfo* f = Registry::FindField(t, "center"); f && f->set) f->set(c.get(), Value(s.centre));
+        holder->Attach(std::move(c));
+    };
+    box(collision_, {Vec3((lo.x + hi.x) * 0.5f, origin.y - 0.5f, (lo.z + hi.z) * 0.5f), Vec3(hi.x - lo.x, 1.0f, hi.z - lo.z)});
+    for (auto& s : solids_) box(collision_, s);
+    for (auto& s : treeSolids_) box(treesGroup_, s);
+#endif
 }
 
 void CityGenerator::Awake() { Generate(); }
@@ -104,11 +135,13 @@ void CityGenerator::OnDestroy() {
 
 void CityGenerator::Generate() {
     World& world = GetObject().GetWorld();
-    for (Object* g : {ground_, roadsGroup_, blocksGroup_, buildingsGroup_, treesGroup_, lampsGroup_})
+    for (Object* g : {ground_, roadsGroup_, blocksGroup_, buildingsGroup_, treesGroup_, lampsGroup_, collision_})
         if (g && !g->IsDestroyed()) world.DestroyImmediate(g);
     if (Object* s = GetObject().FindChild("PoliceStation")) world.DestroyImmediate(s);
     roads_.Clear();
     buildings_.clear();
+    solids_.clear();
+    treeSolids_.clear();
     treeCount_ = lampCount_ = 0;
     blocksX = std::clamp(blocksX, 1, 64);
     blocksZ = std::clamp(blocksZ, 1, 64);
@@ -129,14 +162,18 @@ void CityGenerator::Generate() {
     buildingsGroup_ = Group("Buildings");
     treesGroup_ = Group("Trees");
     lampsGroup_ = Group("Lamps");
-    treesGroup_->SetActive(trees);
+    collision_ = Group("Collision");
 
-    BuildGround();
     BuildRoads();
     Rng rng{0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(static_cast<uint32_t>(seed)) * 0xBF58476D1CE4E5B9ull)};
     rng.Next();
     for (int bz = 0; bz < blocksZ; ++bz)
         for (int bx = 0; bx < blocksX; ++bx) BuildBlock(bx, bz, rng);
+    BuildPavements();
+    BuildColliders();
+    // The ground goes last so it draws after what stands on it.
+    BuildGround();
+    treesGroup_->SetActive(trees);
     current_ = this;
 }
 
@@ -146,9 +183,20 @@ void CityGenerator::BuildGround() {
     Vec3 centre((LineX(0) + LineX(blocksX)) * 0.5f, origin.y, (LineZ(0) + LineZ(blocksZ)) * 0.5f);
     ground_->SetPosition(centre);
     Part(ground_, PrimitiveShape::Plane, Vec3(w, 0, d), Vec3(0.0f), kAsphalt);
-    float gw = w + 2.0f * margin, gd = d + 2.0f * margin;
-    Part(ground_, PrimitiveShape::Box, Vec3(gw, 1.0f, gd), Vec3(0, -0.53f, 0), kGrass);
-    AddBoxCollider(ground_, Vec3(gw, 1.0f, gd), Vec3(0, -0.5f, 0));
+    // Grass out to the horizon around the asphalt (not under it: no fighting for the same pixels).
+    float m = std::max(margin, 3000.0f), hw = w * 0.5f, hd = d * 0.5f;
+    Mesh grass;
+    uint32_t g = PackColor(kGrass);
+    auto quad = [&](float x0, float z0, float x1, float z1) {
+        grass.AddQuad(Vec3(x0, 0, z0), Vec3(x0, 0, z1), Vec3(x1, 0, z1), Vec3(x1, 0, z0), g);
+    };
+    quad(-hw - m, -hd - m, hw + m, -hd);
+    quad(-hw - m, hd, hw + m, hd + m);
+    quad(-hw - m, -hd, -hw, hd);
+    quad(hw, -hd, hw + m, hd);
+    grass.ComputeBounds();
+    auto* r = Part(ground_, PrimitiveShape::Plane, Vec3(1.0f), Vec3(0.0f), Vec4(1.0f));
+    r->SetMeshId(MeshLibrary::Custom("city:" + GetObject().Path() + ":grass", std::move(grass)));
 }
 
 void CityGenerator::BuildRoads() {
@@ -208,13 +256,9 @@ void CityGenerator::BuildBlock(int bx, int bz, Rng& rng) {
     Vec3 lo, hi;
     BlockRect(bx, bz, lo, hi);
     Vec3 centre = (lo + hi) * 0.5f;
-    Object* slab = GetObject().GetWorld().CreateObject("Block" + std::to_string(bx) + "_" + std::to_string(bz), blocksGroup_);
-    slab->SetPosition(centre);
     Vec3 slabSize(hi.x - lo.x, kKerb, hi.z - lo.z);
-    Part(slab, PrimitiveShape::Box, slabSize, Vec3(0, kKerb * 0.5f, 0), kPavement);
-    // A lighter kerb stone ring reads as the edge of the pavement from the road.
-    Part(slab, PrimitiveShape::Box, slabSize + Vec3(0.3f, -0.02f, 0.3f), Vec3(0, kKerb * 0.5f - 0.01f, 0), kKerbStone);
-    AddBoxCollider(slab, slabSize, Vec3(0, kKerb * 0.5f, 0));
+    pavementSlabs_.push_back({centre + Vec3(0, kKerb * 0.5f, 0), slabSize});
+    solids_.push_back({centre + Vec3(0, kKerb * 0.5f, 0), slabSize});
 
     int kind = ReservedKind(bx, bz);
     float top = origin.y + kKerb;
@@ -258,11 +302,32 @@ void CityGenerator::BuildBlock(int bx, int bz, Rng& rng) {
             float d = lotD - 2.0f * gap - rng.Range(0.0f, lotD * 0.2f);
             if (w < 4.0f || d < 4.0f) continue;
             float x = ilo.x + (static_cast<float>(a) + 0.5f) * lotW, z = ilo.z + (static_cast<float>(b) + 0.5f) * lotD;
-            if (Blocked(x, z, 0.5f * std::max(w, d))) continue;
+            if (Blocked(x, z, 0.5f * std::sqrt(w * w + d * d))) continue;
             float base = minHeight + (maxHeight - minHeight) * (0.25f * rng.Range(0, 1) + 0.75f * downtown * rng.Range(0.3f, 1.0f));
-            float h = std::round(std::clamp(base, minHeight, maxHeight) / 3.0f) * 3.0f;  // whole floors
+            float h = std::clamp(std::round(base / 3.0f) * 3.0f, minHeight, maxHeight);  // whole floors where it can
             BuildBuilding(buildingsGroup_, Vec3(x, top, z), Vec3(w, std::max(h, 3.0f), d), rng);
         }
+}
+
+void CityGenerator::BuildPavements() {
+    // Every block's pavement in one mesh: a pale top and lighter kerb stones on the sides.
+    Mesh m;
+    uint32_t top = PackColor(kPavement), kerb = PackColor(kKerbStone);
+    for (auto& s : pavementSlabs_) {
+        Vec3 h = s.size * 0.5f, c = s.centre;
+        Vec3 p[8];
+        for (int i = 0; i < 8; ++i) p[i] = c + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+        m.AddQuad(p[2], p[6], p[7], p[3], top);
+        m.AddQuad(p[0], p[2], p[3], p[1], kerb);  // -z
+        m.AddQuad(p[5], p[7], p[6], p[4], kerb);  // +z
+        m.AddQuad(p[4], p[6], p[2], p[0], kerb);  // -x
+        m.AddQuad(p[1], p[3], p[7], p[5], kerb);  // +x
+    }
+    pavementSlabs_.clear();
+    m.ComputeBounds();
+    Object* o = GetObject().GetWorld().CreateObject("Pavements", blocksGroup_);
+    auto* r = Part(o, PrimitiveShape::Box, Vec3(1.0f), Vec3(0.0f), Vec4(1.0f));
+    r->SetMeshId(MeshLibrary::Custom("city:" + GetObject().Path() + ":pavements", std::move(m)));
 }
 
 void CityGenerator::BuildBuilding(Object* parent, const Vec3& base, const Vec3& size, Rng& rng) {

@@ -84,6 +84,12 @@ private:
     float LineX(int i) const;
     float LineZ(int j) const;
 
+    struct Solid {
+        Vec3 centre;
+        Vec3 size;
+    };
+    void BuildColliders();
+    void BuildPavements();
     void BuildGround();
     void BuildRoads();
     void BuildBlock(int bx, int bz, Rng& rng);
@@ -95,7 +101,8 @@ private:
 
     RoadNetwork roads_;
     std::vector<Building> buildings_;
-    Object *ground_ = nullptr, *roadsGroup_ = nullptr, *blocksGroup_ = nullptr, *buildingsGroup_ = nullptr,
+    std::vector<Solid> solids_, treeSolids_, pavementSlabs_;
+    Object *collision_ = nullptr, *ground_ = nullptr, *roadsGroup_ = nullptr, *blocksGroup_ = nullptr, *buildingsGroup_ = nullptr,
            *treesGroup_ = nullptr, *lampsGroup_ = nullptr;
     int treeCount_ = 0, lampCount_ = 0;
     static inline CityGenerator* current_ = nullptr;

@@ -1,0 +1,182 @@
+// bench_render: under a display (Xvfb at 1280x720 is enough), frames per second while a camera
+// drives through a generated city, the time to the first presented frame, and the ratio of the
+// city's frame time to a bare field of cubes with the same triangle count drawn by the same
+// renderer. Without a display it says so and exits 0.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/kit/world/BirdFlock.h"
+#include "engine/kit/world/CityGenerator.h"
+#include "engine/kit/world/KitWorldTypes.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkyMaterial.h"
+#include "engine/ui/UIDrawList.h"
+
+#include <stb_image_write.h>
+#ifdef SC_HAS_PHYSICS
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#endif
+
+using namespace eng;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+struct Run {
+    double msPerFrame = 0;
+    double triangles = 0;
+};
+
+// Drives the camera along a road for `frames` frames and times world frame + draw + present.
+Run Drive(World& world, Renderer& r, SDL_Window* win, Object* camObj, float x, float z0, float y, int frames) {
+    UIDrawList ui;
+    Run out;
+    // Warm up: uploads and batch building are not part of the steady frame.
+    for (int i = 0; i < 5; ++i) {
+        world.Frame(1.0f / 60.0f);
+        r.Render(1280, 720, &ui);
+        SDL_GL_SwapWindow(win);
+    }
+    auto t0 = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        float t = static_cast<float>(i) / 60.0f;
+        camObj->SetPosition(Vec3(x + std::sin(t * 0.7f) * 2.0f, y, z0 + t * 14.0f));
+        camObj->SetEulerAngles(Vec3(8.0f, std::sin(t * 0.4f) * 25.0f, 0));
+        world.Frame(1.0f / 60.0f);
+        Input::EndFrame();
+        r.Render(1280, 720, &ui);
+        SDL_GL_SwapWindow(win);
+        out.triangles += r.LastStats().triangles;
+    }
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    out.msPerFrame = ms / frames;
+    out.triangles /= frames;
+    return out;
+}
+}  // namespace
+
+int main() {
+    auto start = Clock::now();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::printf("bench_render: no display (%s); nothing measured\n", SDL_GetError());
+        return 0;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* win = SDL_CreateWindow("bench_render", 0, 0, 1280, 720, SDL_WINDOW_OPENGL);
+    SDL_GLContext ctx = win ? SDL_GL_CreateContext(win) : nullptr;
+    if (!ctx) {
+        std::printf("bench_render: no GL context (%s); nothing measured\n", SDL_GetError());
+        SDL_Quit();
+        return 0;
+    }
+    SDL_GL_SetSwapInterval(0);
+    Renderer renderer(false);
+    std::string error;
+    if (!renderer.Init(GetProc, error)) {
+        std::printf("bench_render: renderer failed: %s\n", error.c_str());
+        return 1;
+    }
+
+    RegisterRenderTypes();
+    RegisterKitWorldTypes();
+    const int frames = 300;
+    Run city, field;
+    double firstFrameMs = 0;
+    size_t cityStaticVertices = 0;
+    {
+        World world;
+#ifdef SC_HAS_PHYSICS
+        RegisterPhysicsTypes();
+        PhysicsWorld physics;
+        world.AddSystem(&physics);
+#endif
+        Object* sun = world.CreateObject("Sun");
+        sun->SetEulerAngles(Vec3(50, 30, 0));
+        sun->AddComponent<Light>();
+        world.CreateObject("Sky")->AddComponent<SkyMaterial>();
+        Object* camObj = world.CreateObject("Camera");
+        camObj->AddComponent<Camera>();
+        Object* cityObj = world.CreateObject("City");
+        cityObj->SetActive(false);  // fields first, then Awake builds
+        auto* gen = cityObj->AddComponent<CityGenerator>();
+        gen->blocksX = 7;
+        gen->blocksZ = 7;
+        gen->reservedLots = {Vec3(1, 1, 1), Vec3(3, 3, 0), Vec3(5, 2, 2)};
+        cityObj->SetActive(true);
+        Object* birds = world.CreateObject("Birds");
+        birds->SetPosition(Vec3(200, 0, 200));
+        birds->AddComponent<BirdFlock>();
+        float x = gen->origin.x + 2.0f * (gen->blockSize + gen->roadWidth) + 3.0f;
+        camObj->SetPosition(Vec3(x, 4.0f, 0.0f));
+        world.Frame(1.0f / 60.0f);
+        UIDrawList ui;
+        renderer.Render(1280, 720, &ui);
+        SDL_GL_SwapWindow(win);
+        firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (const char* shot = std::getenv("BENCH_RENDER_SHOT")) {
+            // A look at the city as the bench sees it.
+            for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);
+            camObj->SetPosition(Vec3(x - 1.0f, 4.0f, 30.0f));
+            camObj->SetEulerAngles(Vec3(10.0f, 20.0f, 0));
+            renderer.Render(1280, 720, &ui);
+            std::vector<uint8_t> px;
+            if (renderer.ReadPixels(1280, 720, px)) stbi_write_png(shot, 1280, 720, 4, px.data(), 1280 * 4);
+            camObj->SetPosition(Vec3(gen->origin.x - 60.0f, 120.0f, gen->origin.z - 60.0f));
+            camObj->SetEulerAngles(Vec3(30.0f, 45.0f, 0));
+            renderer.Render(1280, 720, &ui);
+            std::string aerial = std::string(shot) + ".aerial.png";
+            if (renderer.ReadPixels(1280, 720, px)) stbi_write_png(aerial.c_str(), 1280, 720, 4, px.data(), 1280 * 4);
+        }
+        cityStaticVertices = renderer.LastStats().staticVertices;
+        city = Drive(world, renderer, win, camObj, x, 0.0f, 4.0f, frames);
+        world.Clear();
+    }
+    {
+        // Bare field: static cubes in rows ahead of the camera with the city's triangle count.
+        World world;
+        Object* camObj = world.CreateObject("Camera");
+        camObj->AddComponent<Camera>();
+        int cubes = std::max(1, static_cast<int>(city.triangles / 12.0));
+        int perRow = 40;
+        for (int i = 0; i < cubes; ++i) {
+            Object* c = world.CreateObject("Cube");
+            c->SetPosition(Vec3(-60.0f + static_cast<float>(i % perRow) * 3.0f, 1.0f, 20.0f + static_cast<float>(i / perRow) * 3.0f));
+            auto* mr = c->AddComponent<MeshRenderer>();
+            mr->isStatic = true;
+            mr->castShadow = false;
+        }
+        field = Drive(world, renderer, win, camObj, 0.0f, 0.0f, 4.0f, frames);
+        world.Clear();
+    }
+    SDL_GL_DeleteContext(ctx);
+    SDL_DestroyWindow(win);
+    SDL_Quit();
+
+    double ratio = field.msPerFrame > 0 ? city.msPerFrame / field.msPerFrame : 0;
+    std::printf("city: %.0f triangles drawn a frame, %zu static vertices\n", city.triangles, cityStaticVertices);
+    std::printf("city_fps: %.1f fps\n", 1000.0 / city.msPerFrame);
+    std::printf("cube_field_fps: %.1f fps (%.0f triangles)\n", 1000.0 / field.msPerFrame, field.triangles);
+    std::printf("first_frame: %.0f ms\n", firstFrameMs);
+    std::printf("render_frame_ratio: %.2f ratio\n", ratio);
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Primitives.h"
+#include "engine/render/StaticBatcher.h"
+
+using namespace eng;
+
+namespace {
+Mat4 At(float x, float z) { return glm::translate(Mat4(1.0f), Vec3(x, 0, z)); }
+}  // namespace
+
+TEST(StaticBatcher, BakesTransformAndColour) {
+    StaticBatcher b(100.0f);
+    Mesh box = Primitives::Box(Vec3(2.0f));
+    Mat4 m = glm::rotate(At(10, 20), glm::radians(90.0f), Vec3(0, 1, 0));
+    b.Add(box, m, Vec4(1, 0, 0, 1), nullptr, 1);
+    ASSERT_EQ(b.Batches().size(), 1u);
+    const Mesh& out = b.Batches()[0];
+    ASSERT_EQ(out.vertices.size(), box.vertices.size());
+    EXPECT_NEAR(out.boundsMin.x, 9.0f, 1e-4f);
+    EXPECT_NEAR(out.boundsMax.z, 21.0f, 1e-4f);
+    for (size_t i = 0; i < out.vertices.size(); ++i) {
+        EXPECT_EQ(out.vertices[i].color, PackColor(Vec4(1, 0, 0, 1)));
+        EXPECT_EQ(out.vertices[i].material, 1);
+        EXPECT_EQ(out.vertices[i].emissive, 0);
+        Vec3 expected = glm::normalize(glm::mat3(m) * box.vertices[i].normal);
+        EXPECT_NEAR(glm::dot(out.vertices[i].normal, expected), 1.0f, 1e-4f);
+    }
+}
+
+TEST(StaticBatcher, GlowingMeshesTakeTheEmissiveColour) {
+    StaticBatcher b;
+    Vec4 glow(1, 0.9f, 0.6f, 1);
+    b.Add(Primitives::Box(Vec3(1)), At(0, 0), Vec4(0.2f), &glow, 0);
+    for (auto& v : b.Batches()[0].vertices) {
+        EXPECT_EQ(v.color, PackColor(glow));
+        EXPECT_EQ(v.emissive, 255);
+    }
+}
+
+TEST(StaticBatcher, GroupsByCellAndSplitsFullBatches) {
+    Mesh box = Primitives::Box(Vec3(1));
+    {
+        StaticBatcher b(50.0f);
+        b.Add(box, At(10, 10), Vec4(1), nullptr, 0);
+        b.Add(box, At(40, 5), Vec4(1), nullptr, 0);    // same cell
+        b.Add(box, At(60, 10), Vec4(1), nullptr, 0);   // next cell in x
+        b.Add(box, At(10, -10), Vec4(1), nullptr, 0);  // negative side in z
+        ASSERT_EQ(b.Batches().size(), 3u);
+        EXPECT_EQ(b.Batches()[0].vertices.size(), 2 * box.vertices.size());
+        EXPECT_EQ(b.VertexCount(), 4 * box.vertices.size());
+        // Indices of the second box point at its own vertices.
+        const Mesh& first = b.Batches()[0];
+        for (size_t i = box.indices.size(); i < first.indices.size(); ++i) EXPECT_GE(first.indices[i], box.vertices.size());
+    }
+    {
+        StaticBatcher b(1000.0f, 2 * box.vertices.size());
+        for (int i = 0; i < 5; ++i) b.Add(box, At(static_cast<float>(i), 0), Vec4(1), nullptr, 0);
+        EXPECT_EQ(b.Batches().size(), 3u);  // 2 + 2 + 1
+        for (auto& m : b.Batches()) EXPECT_LE(m.vertices.size(), 2 * box.vertices.size());
+    }
+}
+
+TEST(StaticBatcher, MirroredPlacementKeepsFacesOutward) {
+    StaticBatcher b;
+    Mesh box = Primitives::Box(Vec3(1));
+    b.Add(box, glm::scale(Mat4(1.0f), Vec3(-1, 1, 1)), Vec4(1), nullptr, 0);
+    const Mesh& out = b.Batches()[0];
+    for (size_t i = 0; i < out.indices.size(); i += 3) {
+        Vec3 a = out.vertices[out.indices[i]].position, c1 = out.vertices[out.indices[i + 1]].position,
+             c2 = out.vertices[out.indices[i + 2]].position;
+        EXPECT_GT(glm::dot(glm::cross(c1 - a, c2 - a), (a + c1 + c2) / 3.0f), 0.0f);
+    }
+}
+
+TEST(StaticBatcher, WideMeshesGoToTheBackdrop) {
+    StaticBatcher b(50.0f);
+    b.Add(Primitives::Plane(Vec3(500, 0, 500)), At(0, 0), Vec4(1), nullptr, 0);
+    b.Add(Primitives::Box(Vec3(1)), At(0, 0), Vec4(1), nullptr, 0);
+    ASSERT_EQ(b.Batches().size(), 2u);
+    EXPECT_TRUE(b.IsBackdrop(0));
+    EXPECT_FALSE(b.IsBackdrop(1));
+    b.Clear();
+    EXPECT_TRUE(b.Batches().empty());
+}
