@@ -255,7 +255,7 @@ def panel(name, r, colour, children=(), active=True):
 
 
 HUD = "Canvas/Hud"
-DES = "Player#DriveExitSys"
+DES = "Character#DriveExitSys"
 GM = "GameController#GameManager"
 
 
@@ -454,7 +454,7 @@ def scene():
         comp("RigidBody", mass=1000, drag=1, angularDrag=2, useGravity=True),
         box_collider([2.4, 2.2, 7.0], [0, 1.2, -0.8]),
         box_collider([12, 6, 14], [0, 2.5, 0], trigger=True),
-        comp("HelicopterFlight", propellerSlider="Canvas/Hud/ChopperControls/Propeller", maxHeight=100,
+        comp("HelicopterFlight", enabled=False, propellerSlider="Canvas/Hud/ChopperControls/Propeller", maxHeight=100,
              mainRotor="Helipad/Helicopter/#2", tailRotor="Helipad/Helicopter/#3",
              thirdPersonCamera="Cameras/HeliCamTP", firstPersonCamera="Cameras/HeliCamFP"),
         comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.0),
@@ -476,25 +476,25 @@ def scene():
     rig = obj("CarRig", [
         comp("RigidBody", mass=1200, drag=10, angularDrag=0.5, centerOfMass=[0, -0.3, 0]),
         box_collider([2.0, 1.3, 4.4], [0, 0.75, 0]),
-        comp("CarController"),
+        comp("CarController", enabled=False),
     ], [part("Body", "box", [2.0, 0.7, 4.4], "#ff8000", [0, 0.6, 0]),
         part("Cabin", "box", [1.8, 0.6, 2.2], "#20242c", [0, 1.2, -0.2])],
         position=[RIG_LOT[0], GROUND_Y + 0.5, RIG_LOT[2]])
     drive_area = obj("DriveArea", [box_collider([8, 3, 9], [0, 1.5, 0], trigger=True)], tag="DriveArea",
                      position=[RIG_LOT[0], GROUND_Y, RIG_LOT[2]])
 
-    player = obj("Player", [
+    player = obj("Character", [
         comp("CharacterController", cameraObject="Cameras/OnFootCam"),
         comp("Health", maxHealth=100),
         comp("DriveExitSys", GameManager=GM, driveButton=HUD + "/DriveBtn", exitButton=HUD + "/ExitBtn",
-             Cars=parked, Quards=quads),
+             Cars=players + parked, Quards=quads),
     ], [part("Body", "capsule", [0.7, 1.8, 0.7], "#1c3a6e", [0, 0.9, 0], castShadow=True),
         part("Head", "sphere", [0.4, 0.4, 0.4], "#e0b090", [0, 1.95, 0]),
         part("Cap", "cylinder", [0.45, 0.12, 0.45], "#10204a", [0, 2.15, 0])],
         tag="Player", position=[SPAWN[0] - 4.0, GROUND_Y + 0.05, SPAWN[2]])
 
     cameras = obj("Cameras", children=[
-        obj("OnFootCam", [comp("Camera", fov=60, depth=0), comp("ThirdPersonCamera", target="Player"),
+        obj("OnFootCam", [comp("Camera", fov=60, depth=0), comp("ThirdPersonCamera", target="Character"),
                           comp("AudioListener")], position=[SPAWN[0] - 8, GROUND_Y + 3, SPAWN[2] - 6]),
         obj("CarCam", [comp("Camera", fov=60, depth=1), comp("CarCamera"), comp("AudioListener")], active=False),
         obj("ChopperCam", [comp("Camera", fov=60, depth=1)], active=False,
@@ -557,7 +557,7 @@ def scene():
         "GameManager",
         DriveExitSys=DES,
         HelicopterCanvas="Canvas/Hud/ChopperControls/Propeller#Slider",
-        Thirdperson="Player",
+        Thirdperson="Character",
         CarCam="Cameras/CarCam",
         CarControls=HUD + "/CarControls",
         Thirdperson_Control=HUD + "/OnFootControls",

@@ -205,7 +205,7 @@ TEST_F(GamePlaySceneTest, ReplayReloadsTheSceneAndKeepsTheStatics) {
 TEST_F(GamePlaySceneTest, HidingTheCharacterIsNotAnExitAndShowingItIsAFreshEntry) {
     ASSERT_TRUE(booted);
     Frames(2);
-    Object* player = Find("Player");
+    Object* player = Find("Character");
     Object* car = Find("Garage/Car0");
     player->SetPosition(Find("Markers/BesideOwnCar")->Position());
     Frames(3);
