@@ -24,8 +24,8 @@ TEST(AudioDevice, OpensADeviceOrFallsBackToTheDummyDriverAndMixesOnItsThread) {
         setenv("SDL_AUDIODRIVER", c.driver, 1);
         fixtures::LogCapture log;
         Time::Reset();
+        AudioSystem audio;  // outlives the world, which calls its systems as it closes
         World world;
-        AudioSystem audio;
         world.AddSystem(&audio);
         ASSERT_TRUE(audio.OpenDevice());
         EXPECT_TRUE(audio.HasDevice());

@@ -284,8 +284,8 @@ TEST(AudioTypes, ScenariosReadIsPlayingButCannotWriteIt) {
     EXPECT_FALSE(f->load);
 
     Time::Reset();
+    AudioSystem audio;  // outlives the world, which calls its systems as it closes
     World world;
-    AudioSystem audio;
     world.AddSystem(&audio);
     auto* s = world.CreateObject("Voice")->AddComponent<AudioSource>();
     s->clip = "click";

@@ -41,8 +41,8 @@ protected:
         SceneLoader loader(world, ".");
         return loader.LoadText(text, "audio.json", problems);
     }
+    AudioSystem audio;  // outlives the world, which calls its systems as it closes
     World world;
-    AudioSystem audio;
     std::vector<SceneProblem> problems;
 };
 
