@@ -99,7 +99,7 @@ void EnemyAI::Update() {
         Face(dir);
         if (auto* m = melee_.Get(); m && m->Enabled() && targetHealth) {
             // Strike only once turned far enough towards the target to reach it.
-            if (m->Ready() && m->InReach(*targetHealth)) m->Strike();
+            if (m->Ready() && m->InReach(*targetHealth)) m->Strike(targetHealth);
         }
         return;
     }

@@ -56,7 +56,7 @@ bool MeleeAttack::InReach(const Health& target) const {
     return glm::dot(glm::normalize(f), d / dist) >= cosHalf - 1e-5f;
 }
 
-int MeleeAttack::Strike() {
+int MeleeAttack::Strike(const Health* only) {
     if (!Ready()) return -1;
     lastBlow_ = Time::time;
     ++blows_;
@@ -68,7 +68,7 @@ int MeleeAttack::Strike() {
     Health* hits[16];
     int n = 0;
     for (Health* h : Health::Live())
-        if (n < 16 && !h->IsDead() && InReach(*h)) hits[n++] = h;
+        if (n < 16 && (!only || h == only) && !h->IsDead() && InReach(*h)) hits[n++] = h;
     Handle handles[16];
     for (int i = 0; i < n; ++i) handles[i] = hits[i]->GetHandle();
     for (int i = 0; i < n; ++i)

@@ -26,8 +26,10 @@ public:
     void Update() override;
     void OnDisable() override;
 
-    // Strikes now if the cooldown allows; returns how many targets were hit, or -1 when still cooling down.
-    int Strike();
+    // Strikes now if the cooldown allows; returns how many targets were hit, or -1 when still
+    // cooling down. With `only` set, the blow can land on that character alone (an enemy's blow
+    // does not hurt the other enemies crowding round the same target).
+    int Strike(const Health* only = nullptr);
     // Handler form of Strike.
     void Attack() { Strike(); }
     // True when a blow may be struck now.

@@ -151,6 +151,16 @@ TEST_F(Fight, EnemyStopsWhenItsTargetOrItselfIsDead) {
     EXPECT_FALSE(player->IsDead()) << "no blows from the dead";
 }
 
+TEST_F(Fight, EnemiesCrowdingTheTargetDoNotHurtEachOther) {
+    Health* player = Player({0, 0, 0});
+    EnemyAI* front = Enemy({0, 0, 0.6f});
+    EnemyAI* back = Enemy({0, 0, 1.2f});  // the one in front stands in its cone
+    Seconds(3);
+    EXPECT_LT(player->currentHealth, 60.0f) << "both strike the player";
+    EXPECT_FLOAT_EQ(front->GetObject().GetComponent<Health>()->currentHealth, 100.0f);
+    EXPECT_FLOAT_EQ(back->GetObject().GetComponent<Health>()->currentHealth, 100.0f);
+}
+
 TEST_F(Fight, EnemyWithoutTargetStaysIdle) {
     EnemyAI* ai = Enemy({0, 0, 1});
     ai->targetTag.clear();
