@@ -5,11 +5,12 @@
 namespace eng {
 
 // A sprite (or a plain rectangle) tinted by `color`. A filled image shows `fillAmount` of itself
-// (loading bars). With `alphaHitTestMinimumThreshold` above 0, touches on pixels whose alpha is
+// (loading bars); a sliced one keeps the sprite's borders (rounded corners) unstretched, drawn
+// at `sliceScale` canvas units per sprite pixel. With `alphaHitTestMinimumThreshold` above 0, touches on pixels whose alpha is
 // below it pass through.
 class Image : public Graphic {
 public:
-    enum Type { Simple = 0, Filled = 1 };
+    enum Type { Simple = 0, Filled = 1, Sliced = 2 };
     enum FillMethod { Horizontal = 0, Vertical = 1 };
     Sprite sprite;
     int type = Simple;
@@ -20,6 +21,7 @@ public:
     // Keeps the sprite's proportions inside the rectangle.
     bool preserveAspect = false;
     float alphaHitTestMinimumThreshold = 0.0f;
+    float sliceScale = 0.5f;
 
     void Draw(UIDrawList& list, const LayoutRect& rect) override;
     bool HitAt(const LayoutRect& rect, Vec2 p) const override;
@@ -27,6 +29,10 @@ public:
     LayoutRect DrawnRect(const LayoutRect& rect) const;
 
     static void Describe(FieldTable<Image>& t);
+
+private:
+    // Column and row edges of a sliced image on screen (xs, ys) and in the sprite (us, vs).
+    bool SliceGrid(const LayoutRect& r, float xs[4], float ys[4], float us[4], float vs[4]) const;
 };
 
 }  // namespace eng

@@ -49,6 +49,7 @@ float SdConvex(Vec2 p, const Vec2* v, int n) {
 
 struct Shape {
     int width, height;
+    float border;  // pixels kept unstretched on every side when sliced
     // Distance (negative inside) and the grey level of the pixel at p (0..1 coordinates).
     std::function<float(Vec2)> sdf;
     std::function<float(Vec2)> shade;
@@ -58,13 +59,13 @@ float Flat(Vec2) { return 1.0f; }
 
 std::map<std::string, Shape> MakeShapes() {
     std::map<std::string, Shape> s;
-    s["white"] = {4, 4, [](Vec2) { return -1.0f; }, Flat};
-    s["round"] = {128, 128, [](Vec2 p) { return SdCircle(p, {0.5f, 0.5f}, 0.48f); }, Flat};
-    s["knob"] = {128, 128, [](Vec2 p) { return SdCircle(p, {0.5f, 0.5f}, 0.48f); },
+    s["white"] = {4, 4, 0, [](Vec2) { return -1.0f; }, Flat};
+    s["round"] = {128, 128, 0, [](Vec2 p) { return SdCircle(p, {0.5f, 0.5f}, 0.48f); }, Flat};
+    s["knob"] = {128, 128, 0, [](Vec2 p) { return SdCircle(p, {0.5f, 0.5f}, 0.48f); },
                  [](Vec2 p) { return 1.0f - 0.35f * glm::length(p - Vec2(0.4f, 0.35f)); }};
-    s["ring"] = {128, 128, [](Vec2 p) { return std::abs(SdCircle(p, {0.5f, 0.5f}, 0.42f)) - 0.06f; }, Flat};
-    s["rounded"] = {128, 128, [](Vec2 p) { return SdBox(p, {0.5f, 0.5f}, {0.49f, 0.49f}, 0.18f); }, Flat};
-    s["wheel"] = {256, 256,
+    s["ring"] = {128, 128, 0, [](Vec2 p) { return std::abs(SdCircle(p, {0.5f, 0.5f}, 0.42f)) - 0.06f; }, Flat};
+    s["rounded"] = {128, 128, 40, [](Vec2 p) { return SdBox(p, {0.5f, 0.5f}, {0.49f, 0.49f}, 0.18f); }, Flat};
+    s["wheel"] = {256, 256, 0,
                   [](Vec2 p) {
                       Vec2 c(0.5f, 0.5f);
                       float rim = std::abs(SdCircle(p, c, 0.42f)) - 0.06f;
@@ -77,31 +78,31 @@ std::map<std::string, Shape> MakeShapes() {
                       // A light mark at the top of the rim shows how far the wheel is turned.
                       return glm::length(p - Vec2(0.5f, 0.08f)) < 0.07f ? 0.55f : 1.0f;
                   }};
-    s["arrow"] = {128, 128,
+    s["arrow"] = {128, 128, 0,
                   [](Vec2 p) {
                       const Vec2 head[3] = {{0.5f, 0.04f}, {0.94f, 0.5f}, {0.06f, 0.5f}};
                       return std::min(SdConvex(p, head, 3), SdBox(p, {0.5f, 0.7f}, {0.16f, 0.26f}, 0.0f));
                   },
                   Flat};
-    s["triangle"] = {128, 128,
+    s["triangle"] = {128, 128, 0,
                      [](Vec2 p) {
                          const Vec2 v[3] = {{0.5f, 0.06f}, {0.96f, 0.94f}, {0.04f, 0.94f}};
                          return SdConvex(p, v, 3);
                      },
                      Flat};
-    s["arrow_left"] = {128, 128,
+    s["arrow_left"] = {128, 128, 0,
                        [](Vec2 p) {
                            const Vec2 v[3] = {{0.06f, 0.5f}, {0.9f, 0.06f}, {0.9f, 0.94f}};
                            return SdConvex(p, v, 3);
                        },
                        Flat};
-    s["arrow_right"] = {128, 128,
+    s["arrow_right"] = {128, 128, 0,
                         [](Vec2 p) {
                             const Vec2 v[3] = {{0.94f, 0.5f}, {0.1f, 0.94f}, {0.1f, 0.06f}};
                             return SdConvex(p, v, 3);
                         },
                         Flat};
-    s["marker"] = {128, 128,
+    s["marker"] = {128, 128, 0,
                    [](Vec2 p) {
                        const Vec2 tip[3] = {{0.2f, 0.5f}, {0.8f, 0.5f}, {0.5f, 0.97f}};
                        float body = SdCircle(p, {0.5f, 0.38f}, 0.33f);
@@ -109,7 +110,7 @@ std::map<std::string, Shape> MakeShapes() {
                        return std::max(std::min(body, SdConvex(p, tip, 3)), hole);
                    },
                    Flat};
-    s["close"] = {128, 128,
+    s["close"] = {128, 128, 0,
                   [](Vec2 p) {
                       float disc = SdCircle(p, {0.5f, 0.5f}, 0.48f);
                       float cross = std::min(SdSegment(p, {0.3f, 0.3f}, {0.7f, 0.7f}, 0.06f),
@@ -118,7 +119,7 @@ std::map<std::string, Shape> MakeShapes() {
                   },
                   Flat};
     // Pedals: rounded plates with grooves cut through (the grooves do not take touches).
-    s["pedal_gas"] = {80, 160,
+    s["pedal_gas"] = {80, 160, 0,
                       [](Vec2 p) {
                           float plate = SdBox(p, {0.5f, 0.5f}, {0.46f, 0.47f}, 0.12f);
                           float groove = 1e9f;
@@ -127,7 +128,7 @@ std::map<std::string, Shape> MakeShapes() {
                           return std::max(plate, -groove);
                       },
                       Flat};
-    s["pedal_brake"] = {160, 120,
+    s["pedal_brake"] = {160, 120, 0,
                         [](Vec2 p) {
                             float plate = SdBox(p, {0.5f, 0.5f}, {0.47f, 0.44f}, 0.12f);
                             float groove = 1e9f;
@@ -149,6 +150,7 @@ std::unique_ptr<SpriteData> Rasterise(const std::string& name, const Shape& shap
     d->name = name;
     d->width = shape.width;
     d->height = shape.height;
+    d->border = Vec4(shape.border);
     std::vector<uint8_t> rgba(static_cast<size_t>(shape.width * shape.height * 4));
     d->alpha.resize(static_cast<size_t>(shape.width * shape.height));
     // Distances are in units of the longer side; one pixel of anti-aliasing.

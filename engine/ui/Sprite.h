@@ -15,6 +15,8 @@ struct SpriteData {
     int width = 1;
     int height = 1;
     std::vector<uint8_t> alpha;  // width * height, rows top to bottom
+    // Edges that a sliced image keeps unstretched: left, top, right, bottom, in sprite pixels.
+    Vec4 border{0.0f};
     // Alpha (0..1) at a point given in 0..1 across and down the sprite (nearest pixel).
     float AlphaAt(Vec2 uv) const;
 };
@@ -40,6 +42,8 @@ public:
     int Texture() const { return data_ ? data_->texture : 0; }
     // Alpha 0..1 at a point 0..1 across and down; 1 for the empty sprite.
     float AlphaAt(Vec2 uv) const { return data_ ? data_->AlphaAt(uv) : 1.0f; }
+    // Unstretched edges for sliced drawing (left, top, right, bottom pixels); 0 for none.
+    Vec4 Border() const { return data_ ? data_->border : Vec4(0.0f); }
     bool operator==(const Sprite& o) const { return data_ == o.data_; }
 
 private:

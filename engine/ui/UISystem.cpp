@@ -198,6 +198,18 @@ void UISystem::OnSceneUnload() {
 
 // ---- scenario support ----
 
+namespace {
+// "<before>'<path>'<after>" for messages.
+std::string Quoted(const Object* o, const char* after, const char* before = "") {
+    std::string s(before);
+    s += '\'';
+    s += o->Path();
+    s += '\'';
+    s += after;
+    return s;
+}
+}  // namespace
+
 bool UISystem::ScreenPointOf(Object* o, Vec2& centre) {
     LayoutRect r;
     if (!o || o->IsDestroyed() || !RectOf(o, r)) return false;
@@ -231,12 +243,12 @@ bool UISystem::IsClickable(Object* o, std::string& whyNot) {
         const Object* off = o;
         for (const Object* p = o; p; p = p->Parent())
             if (!p->ActiveSelf()) off = p;
-        whyNot = off == o ? "'" + o->Path() + "' is inactive" : "its parent '" + off->Path() + "' is inactive";
+        whyNot = off == o ? Quoted(o, " is inactive") : Quoted(off, " is inactive", "its parent ");
         return false;
     }
     Canvas* canvas = CanvasOf(o);
-    if (!canvas) return whyNot = "'" + o->Path() + "' is not on a canvas", false;
-    if (!canvas->IsActiveAndEnabled()) return whyNot = "its canvas '" + canvas->GetObject().Path() + "' is disabled", false;
+    if (!canvas) return whyNot = Quoted(o, " is not on a canvas"), false;
+    if (!canvas->IsActiveAndEnabled()) return whyNot = Quoted(&canvas->GetObject(), " is disabled", "its canvas "), false;
     bool hasTarget = false, takes = false;
     ForEachTarget(o, [&](Component*, PointerTarget* t) {
         hasTarget = true;
@@ -244,17 +256,17 @@ bool UISystem::IsClickable(Object* o, std::string& whyNot) {
     });
     if (!hasTarget) {
         if (auto* b = o->GetComponent<Button>(); b && !b->Enabled()) return whyNot = "its button is disabled", false;
-        return whyNot = "'" + o->Path() + "' has no button or other touch control", false;
+        return whyNot = Quoted(o, " has no button or other touch control"), false;
     }
-    if (!takes) return whyNot = "'" + o->Path() + "' is not interactable", false;
+    if (!takes) return whyNot = Quoted(o, " is not interactable"), false;
     Vec2 p;
     ScreenPointOf(o, p);
     if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(Screen::width) || p.y >= static_cast<float>(Screen::height))
-        return whyNot = "'" + o->Path() + "' is off the screen", false;
+        return whyNot = Quoted(o, " is off the screen"), false;
     Object* hit = Raycast(p);
     if (!hit) return whyNot = "nothing at its position takes touches (no raycast target graphic)", false;
     Object* handler = HandlerObjectOf(hit);
-    if (handler != o) return whyNot = "it is covered by '" + hit->Path() + "'", false;
+    if (handler != o) return whyNot = Quoted(hit, "", "it is covered by "), false;
     return true;
 }
 

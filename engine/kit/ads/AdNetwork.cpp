@@ -55,6 +55,7 @@ Object* MakeRect(World& w, Object* parent, const char* name, Vec2 anchorMin, Vec
 Image* AddImage(Object* o, const char* sprite, Vec4 colour) {
     auto* img = o->AddComponent<Image>();
     img->sprite = Sprite::Load(sprite);
+    if (!img->sprite.Empty() && img->sprite.Border() != Vec4(0.0f)) img->type = Image::Sliced;
     img->color = colour;
     return img;
 }

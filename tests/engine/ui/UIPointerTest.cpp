@@ -72,6 +72,31 @@ TEST_F(UIPointerTest, AlphaThresholdLetsTouchesThroughSeeThroughPixels) {
     }
 }
 
+TEST_F(UIPointerTest, SlicedImageHitsFollowItsUnstretchedCorners) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    Button* bar = MakeButton(&canvas->GetObject(), "Bar", {400, 300}, {400, 100});  // 200..600 x 250..350
+    auto* img = bar->GetObject().GetComponent<Image>();
+    img->sprite = Sprite::Load("rounded");
+    img->alphaHitTestMinimumThreshold = 0.5f;
+    struct Case {
+        int type;
+        Vec2 at;
+        bool hits;
+    } cases[] = {
+        // 5 px in from the top-left: inside the small kept corner, outside the stretched one.
+        {Image::Sliced, {205, 255}, true},
+        {Image::Simple, {205, 255}, false},
+        {Image::Sliced, {200.5f, 250.5f}, false},  // the very corner is see-through either way
+        {Image::Sliced, {400, 300}, true},
+    };
+    for (const Case& c : cases) {
+        img->type = c.type;
+        int before = bar->ClickCount();
+        Tap(c.at);
+        EXPECT_EQ(bar->ClickCount() - before, c.hits ? 1 : 0) << "type " << c.type << " at " << c.at.x << "," << c.at.y;
+    }
+}
+
 TEST_F(UIPointerTest, ScreenPointOfFindsAnOpaquePixelWhenTheCentreIsSeeThrough) {
     Canvas* canvas = MakeCanvas("Canvas");
     Button* ring = MakeButton(&canvas->GetObject(), "Ring", {500, 300}, {200, 200});
