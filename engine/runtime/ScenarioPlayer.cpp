@@ -547,7 +547,8 @@ bool ScenarioPlayer::Run(const Step& s) {
         if (a[1] == "reward" && hooks.adsReward) hooks.adsReward();
         if (a[1] == "close" && hooks.adsClose) hooks.adsClose();
     } else if (op == "screenshot") {
-        if (hooks.screenshot) hooks.screenshot(a[1]);
+        // The picture is taken once the next frame is drawn: let that frame run first.
+        if (hooks.screenshot && hooks.screenshot(a[1])) waitFrames_ = 1;
     } else if (op == "log") {
         Log(rest(1));
     } else if (op == "expect") {
