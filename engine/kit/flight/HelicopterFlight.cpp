@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
@@ -26,6 +27,7 @@ void HelicopterFlight::Awake() {
     mainRotor.Named("mainRotor");
     tailRotor.Named("tailRotor");
     thirdPersonCamera.Named("thirdPersonCamera");
+    rotorSound.Named("rotorSound");
     firstPersonCamera.Named("firstPersonCamera");
     if (maxHeight < 0.0f) maxHeight = 0.0f;
 }
@@ -44,8 +46,10 @@ void HelicopterFlight::OnEnable() {
 }
 
 void HelicopterFlight::OnDisable() {
-    // Parked: physics alone holds the body.
+    // Parked: physics alone holds the body, and the rotors stand.
     if (auto* b = body_.Get()) b->useGravity = true;
+    spool_ = 0.0f;
+    if (AudioSource* a = rotorSound.Get()) a->Stop();
 }
 
 float HelicopterFlight::Lift() const {
@@ -127,6 +131,12 @@ void HelicopterFlight::Update() {
 void HelicopterFlight::SpinRotors(float dt) {
     // The rotors take a moment to spool up and down.
     spool_ = Approach(spool_, Lift() > kNoLift ? std::max(Lift(), 0.35f) : 0.0f, 0.6f * dt);
+    if (AudioSource* a = rotorSound.Get()) {
+        a->volume = rotorVolume * spool_;
+        a->pitch = 0.5f + 0.7f * spool_;
+        if (spool_ > 0.0f && !a->IsPlaying()) a->Play();
+        else if (spool_ <= 0.0f && a->IsPlaying()) a->Stop();
+    }
     const float angle = glm::radians(rotorSpeed * spool_ * dt);
     if (angle == 0.0f) return;
     if (Object* r = mainRotor.Get()) r->local.rotation = r->local.rotation * glm::angleAxis(angle, Vec3(0, 1, 0));
@@ -161,6 +171,8 @@ void HelicopterFlight::Describe(FieldTable<HelicopterFlight>& t) {
     t.Field("mainRotor", &HelicopterFlight::mainRotor);
     t.Field("tailRotor", &HelicopterFlight::tailRotor);
     t.Field("rotorSpeed", &HelicopterFlight::rotorSpeed);
+    t.Field("rotorSound", &HelicopterFlight::rotorSound);
+    t.Field("rotorVolume", &HelicopterFlight::rotorVolume);
     t.Field("thirdPersonCamera", &HelicopterFlight::thirdPersonCamera);
     t.Field("firstPersonCamera", &HelicopterFlight::firstPersonCamera);
     t.Property("effectiveHeight", [](HelicopterFlight& h) { return h.EffectiveHeight(); }, [](HelicopterFlight&, float) {});

@@ -7,6 +7,7 @@ namespace eng {
 
 template <class T>
 class FieldTable;
+class AudioSource;
 class RigidBody;
 class Slider;
 
@@ -28,6 +29,8 @@ public:
     Ref<Object> mainRotor;        // spins about its local up axis
     Ref<Object> tailRotor;        // spins about its local right axis
     float rotorSpeed = 1500.0f;   // rotor degrees per second at full lift
+    Ref<AudioSource> rotorSound;  // a looping rotor sound: louder and higher as the rotors spool up
+    float rotorVolume = 0.8f;     // its volume at full spool
     Ref<Object> thirdPersonCamera;
     Ref<Object> firstPersonCamera;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -167,16 +168,23 @@ TEST_F(Helicopter, StickFliesForwardAndTurnsOnlyWhenAirborne) {
 }
 
 TEST_F(Helicopter, LandsWhenTheSliderReturnsToZeroAndRotorsStop) {
+    auto* sound = heli->AddComponent<AudioSource>();
+    sound->clip = "engine";
+    sound->loop = true;
+    flight->rotorSound = sound;
     Board();
     slider->SetValue(0.15f);
     Seconds(5);
     EXPECT_GT(flight->Altitude(), 10.0f);
+    EXPECT_TRUE(sound->IsPlaying());
+    EXPECT_GT(sound->volume, 0.1f);
     slider->SetValue(0);
     Seconds(6);
     EXPECT_NEAR(flight->Altitude(), 0.0f, 0.1f);
     EXPECT_LT(glm::length(body->Velocity()), 0.2f);
     Seconds(3);
     EXPECT_FLOAT_EQ(flight->RotorSpool(), 0.0f);
+    EXPECT_FALSE(sound->IsPlaying()) << "silent once the rotors stand";
     const Quat before = rotor->local.rotation;
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(rotor->local.rotation.w, before.w) << "stopped rotors stand still";
