@@ -124,7 +124,7 @@ def vehicle_children(kind):
                 part("Right", "box", [0.2, 0.12, 0.05], amber, [0.85, 0.75, 2.22], active=False, emissive=amber, emissiveOn=True)]),
             part("Boarding", "box", [0.08, 0.8, 1.0], "#e8e8f0", [-1.15, 0.9, 0.3], active=False),
             part("CutScene", "cone", [0.6, 0.8, 0.6], "#ffd000", [0, 2.6, 0], active=False),
-            part("Marker", "cone", [0.7, 0.9, 0.7], "#30d0ff", [0, 2.8, 0], emissive="#30d0ff", emissiveOn=True),
+            part("Marker", "box", [0.3, 0.3, 0.3], "#ffc020", [0, 2.3, 0], rotation=[45, 0, 45], emissive="#ffc020", emissiveOn=True),
             part("Body", "box", [2.0, 0.7, 4.4], "{body}", [0, 0.6, 0], castShadow=True),
             part("Cabin", "box", [1.8, 0.6, 2.2], "#20242c", [0, 1.2, -0.2]),
             part("Doors", "box", [2.02, 0.3, 1.6], "#f4f4f4", [0, 0.65, 0]),
@@ -286,11 +286,13 @@ def hud():
         button("RightOn", at(0.5, 0, 120, 60, 90, 60), ">", [act(DES, "RightInd_ON")] + swap(r_off, r_on) + swap(l_on, l_off)),
         button("RightOff", at(0.5, 0, 120, 60, 90, 60), ">", [act(DES, "RightInd_OFF")] + swap(r_on, r_off),
                colour="#d09000e0", active=False),
-        button("Hazard", at(0.5, 0, 0, 60, 90, 60), "/!\\", [act(DES, "Double_Ind_ON")]),
+        button("HazardOn", at(0.5, 0, 0, 60, 90, 60), "/!\\", [act(DES, "Double_Ind_ON")] + swap(vh + "/HazardOff", vh + "/HazardOn")),
+        button("HazardOff", at(0.5, 0, 0, 60, 90, 60), "/!\\", [act(DES, "Double_Ind_OFF")] + swap(vh + "/HazardOn", vh + "/HazardOff"),
+               colour="#d09000e0", active=False),
     ], active=False)
 
     pedal = lambda name, x, y, action, sprite, down=None, up=None: obj(  # noqa: E731
-        name, [at(1 if x > 0 else 0, 1, x, y, 140, 140), comp("Image", color="#ffffff30"),
+        name, [at(1 if x < 0 else 0, 1, x, y, 140, 140), comp("Image", color="#ffffff30"),
                comp("Button", onClick=[], onDown=down or [], onUp=up or []), comp("ActionButton", action=action)],
         [obj("Icon", [full(), comp("Image", color="#ffffffff", sprite=sprite)])])
     car_controls = obj("CarControls", [full(), comp("TouchControls", touchButtons=HUD + "/CarControls/Buttons",
@@ -298,8 +300,8 @@ def hud():
         obj("Buttons", [full()], [
             pedal("Race", -100, -110, "Throttle", "pedal_gas"),
             pedal("Brake", -260, -100, "Brake", "pedal_brake", [act(DES, "Brake_Down")], [act(DES, "Brake_Up")]),
-            pedal("Left", 100, -110, "SteerLeft", "arrow"),
-            pedal("Right", 260, -110, "SteerRight", "arrow"),
+            pedal("Left", 100, -110, "SteerLeft", "arrow_left"),
+            pedal("Right", 260, -110, "SteerRight", "arrow_right"),
         ]),
         obj("Wheel", [full()], [
             obj("SteeringWheel", [at(0, 1, 190, -190, 280, 280), comp("Image", color="#ffffffa0", sprite="round"),
@@ -325,14 +327,14 @@ def hud():
     ], active=False)
 
     return obj("Hud", [full()], [
-        button("DriveBtn", at(1, 0.5, -110, 120, 170, 90), "DRIVE", [act(DES, "Drive")], active=False,
+        button("DriveBtn", at(1, 0.5, -110, 0, 170, 90), "DRIVE", [act(DES, "Drive")], active=False,
                children=[obj("AdMark", [at(1, 0, -18, 18, 40, 40), comp("Image", color="#ffd000ff", sprite="round")],
                              [label("Play", ">", full(), 24, "#000000")], active=False)]),
-        button("ExitBtn", at(1, 0.5, -110, 120, 170, 90), "EXIT", [act(DES, "Exit")], active=False),
-        button("RigDriveBtn", at(1, 0.5, -110, 230, 170, 80), "DRIVE RIG", [act(GM, "Drive_Car"),
+        button("ExitBtn", at(1, 0.5, -110, 0, 170, 90), "EXIT", [act(DES, "Exit")], active=False),
+        button("RigDriveBtn", at(1, 0.5, -110, -220, 170, 80), "DRIVE RIG", [act(GM, "Drive_Car"),
                act(HUD + "/RigDriveBtn", "SetActive", False)], active=False),
-        button("ChopperDriveBtn", at(1, 0.5, -110, 10, 170, 90), "FLY", [act(GM, "Drive_Chopper")], active=False),
-        button("ChopperExitBtn", at(1, 0.5, -110, 10, 170, 90), "LAND", [act(GM, "Exit_Chopper"),
+        button("ChopperDriveBtn", at(1, 0.5, -110, -110, 170, 90), "FLY", [act(GM, "Drive_Chopper")], active=False),
+        button("ChopperExitBtn", at(1, 0.5, -110, -110, 170, 90), "LAND", [act(GM, "Exit_Chopper"),
                act(HUD + "/ChopperExitBtn", "SetActive", False)], active=False),
         button("PauseBtn", at(1, 0, -50, 45, 70, 70), "II", [act(GM, "Pause"), act("Canvas/PauseMenu", "SetActive", True)]),
         vehicle_hud, car_controls, on_foot, chopper,
@@ -376,7 +378,7 @@ def menus():
         button("Home", at(0.5, 0.75, -120, 0, 220, 80), "HOME", [act(GM, "Home")]),
     ], active=False)
     return [
-        obj("Minimap", [at(0, 0, 130, 130, 220, 220), comp("Image", color="#10182080"),
+        obj("Minimap", [at(0, 0, 130, 200, 220, 220), comp("Image", color="#10182080"),
                         comp("Minimap", target="PlayerMarker")]),
         obj("NavCanvas", [full(), comp("NavigationMarkers")], active=False),
         panel("BlackPanel", full(), "#000000ff", active=False),
