@@ -115,11 +115,17 @@ bool CharacterController::ProbeGround() const {
     PhysicsWorld* physics = GetObject().GetWorld().GetSystem<PhysicsWorld>();
     if (!physics) return true;
     const Object& o = GetObject();
-    // Rays from inside the capsule's lower sphere: the centre and four points around it, so the
-    // character still stands on a kerb edge under one side of its feet.
-    const Vec3 base = o.Position() + Vec3(0.0f, radius, 0.0f);
-    const float reach = radius + 0.15f;
-    const float r = radius * 0.6f;
+    // The capsule's lower sphere, wherever the scene put the capsule on the object.
+    float rad = radius;
+    Vec3 base = o.Position() + Vec3(0.0f, radius, 0.0f);
+    if (const CapsuleCollider* c = capsule_.Get(); c && c->direction == 1) {
+        rad = c->radius;
+        base = o.Position() + o.Rotation() * c->center - Vec3(0.0f, std::max(c->height * 0.5f - c->radius, 0.0f), 0.0f);
+    }
+    // Rays from inside that sphere: its centre and four points around it, so the character still
+    // stands on a kerb edge under one side of its feet.
+    const float reach = rad + 0.15f;
+    const float r = rad * 0.6f;
     const Vec3 offsets[5] = {Vec3(0), Vec3(r, 0, 0), Vec3(-r, 0, 0), Vec3(0, 0, r), Vec3(0, 0, -r)};
     for (const Vec3& off : offsets) {
         RaycastHit hit;

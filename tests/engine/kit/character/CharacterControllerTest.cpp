@@ -9,6 +9,7 @@
 #include "engine/kit/character/CharacterController.h"
 #include "engine/kit/character/ThirdPersonCamera.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -162,6 +163,21 @@ TEST_F(Walking, StepsUpOntoAKerb) {
     Seconds(3);
     EXPECT_GT(player->Position().z, 5.0f) << "got over the kerb";
     EXPECT_NEAR(player->Position().y, 0.15f, 0.05f) << "walks on the pavement";
+}
+
+TEST_F(Walking, CapsuleCentredOnTheOriginStillFindsTheGround) {
+    Object* o = world.CreateObject("Centred");
+    o->SetPosition({5, 0.9f, 0});
+    auto* capsule = o->AddComponent<CapsuleCollider>();
+    capsule->radius = 0.35f;
+    capsule->height = 1.8f;  // centre at the object's origin, feet 0.9 below it
+    auto* c = o->AddComponent<CharacterController>();
+    c->playerControlled = false;
+    Seconds(0.5f);
+    EXPECT_TRUE(c->IsGrounded());
+    c->Jump();
+    Seconds(0.2f);
+    EXPECT_GT(o->Position().y, 1.3f);
 }
 
 TEST_F(Walking, JumpsOnlyFromTheGround) {
