@@ -183,6 +183,7 @@ def vehicle_prefab(kind, body_colour):
             box_collider([6.0, 3.0, 7.0], [0, 1.5, 0], trigger=True),
             comp("CarController", wheelObjects=WHEELS),
             comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.0, minDistance=3, maxDistance=40),
+            comp("Player", DriveExitSys=DES, GameManager=GM, hitForce=900),
         ]
     else:
         components = [
@@ -191,6 +192,7 @@ def vehicle_prefab(kind, body_colour):
             box_collider([4.0, 3.0, 4.5], [0, 1.5, 0], trigger=True),
             comp("CarController", quadBike=True, wheelObjects=WHEELS),
             comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.0, minDistance=3, maxDistance=30),
+            comp("Player", DriveExitSys=DES, GameManager=GM, hitForce=900),
         ]
     root = obj("PoliceCar" if kind == "car" else "QuadBike", components, vehicle_children(kind), tag=tag)
     fix_colour(root, body_colour)
@@ -257,6 +259,14 @@ def panel(name, r, colour, children=(), active=True):
 HUD = "Canvas/Hud"
 DES = "Character#DriveExitSys"
 GM = "GameController#GameManager"
+
+
+def typewriter(text_obj):
+    """A mission text types itself out while its effect is enabled (the offer enables it)."""
+    tw = comp("Typewriter", charactersPerSecond=28, enabled=False)
+    if tw:
+        text_obj.setdefault("components", []).append(tw)
+    return text_obj
 
 
 def swap(show, hide):
@@ -337,22 +347,32 @@ def hud():
         button("ChopperExitBtn", at(1, 0.5, -110, -110, 170, 90), "LAND", [act(GM, "Exit_Chopper"),
                act(HUD + "/ChopperExitBtn", "SetActive", False)], active=False),
         button("PauseBtn", at(1, 0, -50, 45, 70, 70), "II", [act(GM, "Pause"), act("Canvas/PauseMenu", "SetActive", True)]),
-        vehicle_hud, car_controls, on_foot, chopper,
+        vehicle_hud, car_controls, on_foot, chopper, music_buttons(),
+    ])
+
+
+def music_buttons():
+    """Background and level music switches on the HUD: the level start reads which background
+    button is visible, and shows a level button to match."""
+    m = HUD + "/Music"
+    bg_on, bg_off, lv_on, lv_off = m + "/BgMusicOn", m + "/BgMusicOff", m + "/LvlMusicOn", m + "/LvlMusicOff"
+    return obj("Music", [full()], [
+        button("BgMusicOn", at(0.5, 0, -80, 45, 150, 56), "MUSIC OFF", [act(GM, "Music_ON")] + swap(bg_off, bg_on),
+               active=False, size=22),
+        button("BgMusicOff", at(0.5, 0, -80, 45, 150, 56), "MUSIC ON", [act(GM, "Music_OFF")] + swap(bg_on, bg_off), size=22),
+        button("LvlMusicOn", at(0.5, 0, 80, 45, 150, 56), "CHASE OFF", [act(GM, "LvlMusic_ON")] + swap(lv_off, lv_on),
+               active=False, size=22),
+        button("LvlMusicOff", at(0.5, 0, 80, 45, 150, 56), "CHASE ON", [act(GM, "LvlMusic_OFF")] + swap(lv_on, lv_off),
+               active=False, size=22),
     ])
 
 
 def menus():
-    bg_on, bg_off = "Canvas/PauseMenu/BgMusicOn", "Canvas/PauseMenu/BgMusicOff"
-    lv_on, lv_off = "Canvas/PauseMenu/LvlMusicOn", "Canvas/PauseMenu/LvlMusicOff"
     pause = panel("PauseMenu", full(), "#000000b0", [
         label("Title", "PAUSED", at(0.5, 0.25, 0, 0, 500, 80), 56),
         button("Resume", at(0.5, 0.5, 0, -60, 320, 80), "RESUME", [act(GM, "Resume"), act("Canvas/PauseMenu", "SetActive", False)]),
         button("Replay", at(0.5, 0.5, 0, 40, 320, 80), "REPLAY", [act(GM, "Replay")]),
         button("Home", at(0.5, 0.5, 0, 140, 320, 80), "HOME", [act(GM, "Home")]),
-        button("BgMusicOn", at(0.5, 0.5, -100, 240, 180, 64), "MUSIC OFF", [act(GM, "Music_ON")] + swap(bg_off, bg_on), active=False),
-        button("BgMusicOff", at(0.5, 0.5, -100, 240, 180, 64), "MUSIC ON", [act(GM, "Music_OFF")] + swap(bg_on, bg_off)),
-        button("LvlMusicOn", at(0.5, 0.5, 100, 240, 180, 64), "LEVEL OFF", [act(GM, "LvlMusic_ON")] + swap(lv_off, lv_on), active=False),
-        button("LvlMusicOff", at(0.5, 0.5, 100, 240, 180, 64), "LEVEL ON", [act(GM, "LvlMusic_OFF")] + swap(lv_on, lv_off)),
     ], active=False)
     no_net = panel("NoInternet", full(), "#000000c0", [
         panel("Box", at(0.5, 0.5, 0, 0, 620, 300), "#1d2840f0", [
@@ -367,15 +387,17 @@ def menus():
         "A wanted criminal is fleeing in a black car. Chase him and bring him in.",
     ]
     mission = panel("MissionPanel", at(0.5, 0.5, 0, 0, 760, 380), "#1d2840f0", [
-        label("Text%d" % (i + 1), t, at(0.5, 0.4, 0, 0, 700, 200), 28, active=False) for i, t in enumerate(mission_texts)
-    ] + [label("Accept", "ACCEPT", at(0.3, 1, 0, -60, 220, 70), 30), label("Reject", "REJECT", at(0.7, 1, 0, -60, 220, 70), 30)],
+        typewriter(label("Text%d" % (i + 1), t, at(0.5, 0.4, 0, 0, 700, 200), 28, active=False)) for i, t in enumerate(mission_texts)
+    ] + [button("Accept", at(0.3, 1, 0, -60, 220, 70), "ACCEPT", [act(GM, "Mission_Accept")]),
+         button("Reject", at(0.7, 1, 0, -60, 220, 70), "REJECT", [act(GM, "Missin_Reject")])],
         active=False)
     complete = panel("CompletePanel", full(), "#000000c0", [
         label("Title", "MISSION COMPLETE", at(0.5, 0.25, 0, 0, 700, 90), 56),
         label("LevelScore", "500", at(0.5, 0.45, 0, 0, 500, 60), 40),
         label("TotalScore", "0", at(0.5, 0.55, 0, 0, 500, 60), 40),
-        button("Next", at(0.5, 0.75, 120, 0, 220, 80), "NEXT", [act(GM, "Next")]),
-        button("Home", at(0.5, 0.75, -120, 0, 220, 80), "HOME", [act(GM, "Home")]),
+        button("Next", at(0.5, 0.75, 240, 0, 200, 80), "NEXT", [act(GM, "Next")]),
+        button("Home", at(0.5, 0.75, -240, 0, 200, 80), "HOME", [act(GM, "Home")]),
+        button("Replay", at(0.5, 0.75, 0, 0, 200, 80), "REPLAY", [act(GM, "Replay")]),
     ], active=False)
     return [
         obj("Minimap", [at(0, 0, 130, 200, 220, 220), comp("Image", color="#10182080"),
@@ -488,6 +510,7 @@ def scene():
     player = obj("Character", [
         comp("CharacterController", cameraObject="Cameras/OnFootCam"),
         comp("Health", maxHealth=100),
+        comp("MeleeAttack", useInput=True, damage=34, cooldown=0.5),
         comp("DriveExitSys", GameManager=GM, driveButton=HUD + "/DriveBtn", exitButton=HUD + "/ExitBtn",
              Cars=players + parked, Quards=quads),
     ], [part("Body", "capsule", [0.7, 1.8, 0.7], "#1c3a6e", [0, 0.9, 0], castShadow=True),
@@ -498,7 +521,8 @@ def scene():
     cameras = obj("Cameras", children=[
         obj("OnFootCam", [comp("Camera", fov=60, depth=0), comp("ThirdPersonCamera", target="Character"),
                           comp("AudioListener")], position=[SPAWN[0] - 8, GROUND_Y + 3, SPAWN[2] - 6]),
-        obj("CarCam", [comp("Camera", fov=60, depth=1), comp("CarCamera"), comp("AudioListener")], active=False),
+        obj("CarCam", [comp("Camera", fov=60, depth=1), comp("CarCamera"), comp("CameraViewRules"), comp("AudioListener")],
+            active=False),
         obj("ChopperCam", [comp("Camera", fov=60, depth=1)], active=False,
             position=[RIG_LOT[0], GROUND_Y + 6, RIG_LOT[2] - 10], rotation=[20, 0, 0]),
         obj("HeliCamTP", [comp("Camera", fov=60, depth=2), comp("HelicopterCamera", target="Helipad/Helicopter")],
@@ -531,27 +555,12 @@ def scene():
             position=[SPAWN[0] + 40, GROUND_Y, SPAWN[2] + 40]),
     ], active=False)
 
-    cube_tags = ["strtL%d" % i for i in range(1, 6)]
-    level_cubes = obj("LevelCubes", children=[
-        obj("Cube%d" % (i + 1), [box_collider([6, 4, 6], [0, 2, 0], trigger=True),
-                                 mesh("box", [4, 4, 4], "#ffd00080", emissive="#ffd000", emissiveOn=True)],
-            tag=t, position=[line_x(1 + i) + 0.0, GROUND_Y, line_z(4) + 20])
-        for i, t in enumerate(cube_tags)], active=False)
+    # The mission cubes with their zones (scripts/gen-levels.py writes the prefab).
+    level_cubes = {"prefab": "LevelCubes", "name": "LevelCubes", "active": False}
 
     lv = "Levels"
-    levels = obj(lv, children=[
-        obj("Content", children=[obj("L%d" % i, active=False) for i in range(1, 6)]),
-        obj("StartCuts", children=[obj("Start%d" % i, active=False) for i in range(1, 6)]),
-        obj("EndCuts", children=[obj("End%d" % i, active=False) for i in range(1, 6)]),
-        obj("StartPositions", children=[obj("P%d" % i, position=block_centre(i % 6, 1)) for i in range(1, 6)]),
-        obj("EndPositions", children=[obj("P%d" % i, position=block_centre(i % 6, 4)) for i in (1, 3, 4, 5)]),
-        obj("CutscenePositions", children=[obj("P1", position=block_centre(1, 1))]),
-        obj("AICars", children=[obj("AICar%d" % i, active=False) for i in range(1, 4)]),
-        obj("EnemiesL2", active=False), obj("ArrowsL2", active=False),
-        obj("PathArrows", children=[obj("Path1", active=False), obj("Path2", active=False)]),
-        obj("StationDoors", children=[obj("Door1"), obj("Door2")]),
-        obj("RobberBikeL3", active=False), obj("Arrow", active=False), obj("ThiefCar", active=False),
-    ])
+    # The mission content (scripts/gen-levels.py writes the prefab).
+    levels = {"prefab": "Levels", "name": lv}
 
     canvas = obj("Canvas", [comp("Canvas", sortOrder=0), full()], [hud()] + menus())
 
@@ -621,12 +630,12 @@ def scene():
         GirlShout="Audio/GirlShout#AudioSource",
         Lvl_Instruction_Voice=["Audio/Voice%d#AudioSource" % i for i in range(1, 6)],
         Arrow=lv + "/Arrow",
-        thief_Car=lv + "/ThiefCar",
+        thief_Car=lv + "/AICars/AICar2",
         NoInternet_Panel="Canvas/NoInternet",
-        BgMusicON_Btn="Canvas/PauseMenu/BgMusicOn",
-        BgMusicOFF_Btn="Canvas/PauseMenu/BgMusicOff",
-        LvlMusicON_Btn="Canvas/PauseMenu/LvlMusicOn",
-        LvlMusicOFF_Btn="Canvas/PauseMenu/LvlMusicOff",
+        BgMusicON_Btn=HUD + "/Music/BgMusicOn",
+        BgMusicOFF_Btn=HUD + "/Music/BgMusicOff",
+        LvlMusicON_Btn=HUD + "/Music/LvlMusicOn",
+        LvlMusicOFF_Btn=HUD + "/Music/LvlMusicOff",
         Level_Score="Canvas/CompletePanel/LevelScore#Text",
         Total_Score="Canvas/CompletePanel/TotalScore#Text",
         Trees="ENV/Trees",
