@@ -333,7 +333,7 @@ def hud():
             obj("Fill", [full(), comp("Image", color="#30c0ff90")]),
             obj("Handle", [at(0.5, 0.5, 0, 0, 80, 40), comp("Image", color="#ffffffe0")])]),
         joystick("MoveJoystick", HUD + "/ChopperControls/MoveJoystick", active=False),
-        button("Camera", at(1, 0, -90, 230, 130, 60), "CAM", [act("Helipad/Helicopter#HelicopterFlight", "SwitchCamera")]),
+        button("Camera", at(1, 0, -170, 45, 120, 70), "CAM", [act("Helipad/Helicopter#HelicopterFlight", "SwitchCamera")]),
     ], active=False)
 
     return obj("Hud", [full()], [
