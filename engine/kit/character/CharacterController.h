@@ -18,20 +18,23 @@ class CapsuleCollider;
 class CharacterController : public Component {
 public:
     float walkSpeed = 2.5f;     // metres per second
-    float runSpeed = 6.0f;
+    float runSpeed = 6.0f;      // metres per second while Run is held
     float acceleration = 25.0f; // how quickly it reaches the speed asked for, m/s²
     float airControl = 0.3f;    // share of `acceleration` while in the air
     float turnSpeed = 720.0f;   // degrees per second towards the walking direction
     float jumpSpeed = 5.0f;     // upward speed at take-off
     float height = 1.8f;        // capsule, feet to head
-    float radius = 0.35f;
-    float mass = 70.0f;
-    bool playerControlled = true;
+    float radius = 0.35f;       // capsule radius
+    float mass = 70.0f;         // kilograms, for the body it makes when the scene gives none
+    bool playerControlled = true;  // false: steered by Move()/Jump() (enemies, pedestrians)
     Ref<Object> cameraObject;   // movement is relative to its heading; world axes when empty
 
+    // Finds or makes the capsule and the body, and freezes the body's rotation.
     void Awake() override;
     void OnEnable() override;
+    // Reads the input and sets the body's velocity and the heading.
     void Update() override;
+    // Stops walking (its body stays in the world).
     void OnDisable() override;
 
     // Non-player steering: walk (or run) along a world direction; zero stands still.
@@ -45,6 +48,7 @@ public:
     bool IsGrounded() const { return grounded_; }
     // Current speed over the ground, m/s.
     float GroundSpeed() const;
+    // The body it walks with.
     RigidBody* Body() const;
 
     static void Describe(FieldTable<CharacterController>& t);

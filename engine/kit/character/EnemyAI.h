@@ -18,23 +18,27 @@ class Health;
 // beyond `loseRadius`, and stops for good when it or its target dies.
 class EnemyAI : public Component {
 public:
+    // What the enemy is doing this frame.
     enum class State { Idle, Chase, Attack, Dead };
 
     Ref<Object> target;         // whom to go for; found by `targetTag` when empty
     std::string targetTag;      // tag of the target to look up when `target` is empty
-    float detectRadius = 12.0f;
-    float loseRadius = 18.0f;
+    float detectRadius = 12.0f;  // notices the target within this many metres
+    float loseRadius = 18.0f;    // gives up the chase beyond this many metres
     float attackRange = 1.3f;   // metres between the two, on the ground plane
     float moveSpeed = 2.5f;     // without a CharacterController the object is moved directly
     float turnSpeed = 540.0f;   // degrees per second
-    bool runWhenChasing = false;
+    bool runWhenChasing = false; // chases at the controller's run speed
 
     void Awake() override;
+    // Picks up its controller, attack and health on the same object.
     void Start() override;
+    // One step of the state machine.
     void Update() override;
     void OnDisable() override;
 
     State CurrentState() const { return state_; }
+    // "Idle", "Chase", "Attack", "Dead" (the scenario property `state`).
     static const char* StateName(State s);
 
     static void Describe(FieldTable<EnemyAI>& t);

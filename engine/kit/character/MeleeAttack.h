@@ -14,13 +14,13 @@ class Health;
 // the Attack action; enemies call Strike() themselves. `arm`, if set, swings as the blow lands.
 class MeleeAttack : public Component {
 public:
-    float damage = 10.0f;
-    float range = 1.6f;
+    float damage = 10.0f;      // hit points taken from each target
+    float range = 1.6f;        // metres, on the ground plane
     float angle = 90.0f;       // full width of the cone, degrees
     float cooldown = 0.8f;     // seconds between blows
     bool useInput = false;     // true: the Attack action triggers it
     Ref<Object> arm;           // swung forward and back on each blow
-    float swingDuration = 0.3f;
+    float swingDuration = 0.3f;  // seconds for the arm to swing out and back
 
     void Awake() override;
     void Update() override;

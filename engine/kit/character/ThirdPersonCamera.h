@@ -18,7 +18,7 @@ public:
     float minDistance = 0.6f;     // closest a pull-in may bring it
     float pivotHeight = 1.6f;     // the pivot sits this far above the target's origin
     float pitch = 15.0f;          // degrees, looking down
-    float minPitch = -30.0f;
+    float minPitch = -30.0f;      // orbit limits, degrees
     float maxPitch = 70.0f;
     float orbitSpeed = 180.0f;    // degrees per second at full axis
     float returnSpeed = 6.0f;     // metres per second when easing back out after a pull-in
@@ -43,7 +43,6 @@ private:
 
     float yaw_ = 0.0f;
     float current_ = 0.0f;
-    bool placed_ = false;
 };
 
 }  // namespace eng

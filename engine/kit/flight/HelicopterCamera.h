@@ -12,7 +12,7 @@ class FieldTable;
 // and looks at it. Sits on the third-person camera object.
 class HelicopterCamera : public Component {
 public:
-    Ref<Object> target;
+    Ref<Object> target;         // the helicopter
     float distance = 14.0f;     // metres behind
     float height = 5.0f;        // metres above
     float followSpeed = 4.0f;   // how quickly it catches up (1/s)

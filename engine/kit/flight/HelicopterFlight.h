@@ -31,8 +31,8 @@ public:
     float rotorSpeed = 1500.0f;   // rotor degrees per second at full lift
     Ref<AudioSource> rotorSound;  // a looping rotor sound: louder and higher as the rotors spool up
     float rotorVolume = 0.8f;     // its volume at full spool
-    Ref<Object> thirdPersonCamera;
-    Ref<Object> firstPersonCamera;
+    Ref<Object> thirdPersonCamera;  // chase camera object the game switches on when boarding
+    Ref<Object> firstPersonCamera;  // cockpit camera object
 
     void Awake() override;
     void OnEnable() override;
