@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/kit/character/EnemyAI.h"
@@ -103,6 +104,10 @@ TEST_F(HealthTest, BadSceneValuesFallBackToFullHealth) {
     struct Case {
         float max, current, wantMax, wantCurrent;
     };
+    int warnings = 0;
+    const int sink = LogSink::Add([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Warning && line.find("Health on 'Bad'") != std::string_view::npos) ++warnings;
+    });
     for (Case c : {Case{0, 50, 100, 50}, Case{-5, 0, 100, 100}, Case{50, 80, 50, 50}, Case{80, -1, 80, 80}}) {
         Object* o = world.CreateObject("Bad");
         world.suspendCallbacks = true;  // as the scene loader builds it: fields first, then Awake
@@ -115,6 +120,8 @@ TEST_F(HealthTest, BadSceneValuesFallBackToFullHealth) {
         EXPECT_FLOAT_EQ(h->currentHealth, c.wantCurrent) << c.max << " " << c.current;
         EXPECT_FALSE(h->IsDead());
     }
+    LogSink::Remove(sink);
+    EXPECT_EQ(warnings, 4) << "each bad value is named";
     EXPECT_EQ(deaths, 0);
 }
 
