@@ -50,7 +50,17 @@ void CharacterController::Awake() {
     body->SetFreezeRotation(true);  // it turns only where the controller turns it
 }
 
-void CharacterController::OnEnable() { jumpLock_ = 0.0f; }
+void CharacterController::OnEnable() {
+    jumpLock_ = 0.0f;
+    // Set down after riding in a tilted vehicle: stand upright, keep the heading.
+    Object& o = GetObject();
+    if (o.Up().y < 0.9999f) {
+        const Vec3 f = o.Forward();
+        const Vec3 u = o.Up();
+        const Vec3 heading = std::fabs(f.y) < 0.99f ? f : u * -f.y;
+        o.SetRotation(glm::angleAxis(std::atan2(heading.x, heading.z), Vec3(0, 1, 0)));
+    }
+}
 
 void CharacterController::OnDisable() {
     aiDirection_ = Vec3(0.0f);

@@ -145,6 +145,7 @@ TEST_F(Walking, CarriedWhileHiddenItStandsAndWalksWhereItWasSetDown) {
     player->SetActive(false);
     player->SetParent(car, true);
     car->SetPosition({30, 0, -12});
+    car->SetEulerAngles({8, 90, -5});  // parked on a slope, facing +X
     Seconds(1);
     player->SetActive(true);
     player->SetParent(nullptr, true);
@@ -152,6 +153,8 @@ TEST_F(Walking, CarriedWhileHiddenItStandsAndWalksWhereItWasSetDown) {
     EXPECT_NEAR(player->Position().x, 30.0f, 0.05f);
     EXPECT_NEAR(player->Position().z, -12.0f, 0.05f);
     EXPECT_NEAR(player->Position().y, 0.0f, 0.05f);
+    EXPECT_NEAR(player->Up().y, 1.0f, 1e-4f) << "stands upright again";
+    EXPECT_GT(player->Forward().x, 0.99f) << "facing the way the car did";
     Input::SetHeld(Action::MoveForward, true);
     Seconds(1);
     EXPECT_GT(player->Position().z, -11.0f);
