@@ -18,6 +18,7 @@ void NavigationMarkers::Draw(UIDrawList& list, const LayoutRect& rect) {
     for (View& v : views_) v.shown = false;
     if (!source) return;
     Mat4 vp = source();
+    if (vp == Mat4(0.0f)) return;  // no camera this frame
     Mat4 inv = glm::inverse(vp);
     Vec4 camH = inv * Vec4(0, 0, -1, 1);  // a point on the near plane at the view centre
     Vec3 viewer = Vec3(camH) / camH.w;

@@ -9,8 +9,9 @@ namespace eng {
 
 // On-screen markers over the listed target objects with their distance in metres, and arrows
 // at the screen edge for targets out of view. Inactive targets get no marker. The camera's
-// view-projection comes from `viewProjection`, else from `defaultViewProjection` (the renderer's
-// camera sets it); without either nothing is drawn. Distances are from `player`, else from the
+// view-projection comes from `viewProjection`, else from `defaultViewProjection` (the main
+// camera's in builds with the renderer); without either, or when it returns a zero matrix,
+// nothing is drawn. Distances are from `player`, else from the
 // camera position.
 class NavigationMarkers : public Graphic {
 public:
