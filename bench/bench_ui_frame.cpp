@@ -1,5 +1,5 @@
 // The UI's share of a driving frame: a HUD of buttons, labels, pedals, a slider, the minimap over
-// a city's roads and navigation markers, with two fingers on the screen. Prints the heap
+// a city's roads, navigation markers and a counting-down advert, with two fingers on the screen. Prints the heap
 // allocations of a warmed-up frame and then the time per frame.
 #include <atomic>
 #include <chrono>
@@ -12,6 +12,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/kit/ads/AdNetwork.h"
 #include "engine/kit/minimap/Minimap.h"
 #include "engine/kit/minimap/NavigationMarkers.h"
 #include "engine/ui/Button.h"
@@ -97,6 +98,10 @@ int main() {
                glm::lookAt(Vec3(0, 3, -8), Vec3(0, 1, 10), Vec3(0, 1, 0));
     };
 
+    AdNetwork* ads = AdNetwork::Create(world, "online");
+    ads->rewardSeconds = 20.0f;  // counts down through the measured frames
+    ads->ShowBanner(AdCorner::TopLeft);
+
     UIDrawList list;
     Input::PointerDown(1, {1150, 600});
     Input::PointerDown(2, {300, 560});
@@ -109,7 +114,9 @@ int main() {
         ui.BuildDrawList(list);
         Input::EndFrame();
     };
-    for (int i = 0; i < 200; ++i) frame(i);  // warm up: fonts, sprites, vector capacities
+    for (int i = 0; i < 100; ++i) frame(i);  // warm up: fonts, sprites, vector capacities
+    ads->ShowRewardedInterstitial();
+    for (int i = 100; i < 200; ++i) frame(i);
 
     const int frames = 2000;
     long before = gAllocs.load();
