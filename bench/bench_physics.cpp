@@ -212,6 +212,7 @@ struct BareScene {
         shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(arrays.get(), true, true));
         auto city = std::make_unique<btCollisionObject>();
         city->setCollisionShape(shapes.back().get());
+        city->setActivationState(ISLAND_SLEEPING);  // as Bullet does for static bodies
         world.addCollisionObject(city.get());
         objects.push_back(std::move(city));
 

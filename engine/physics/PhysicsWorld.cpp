@@ -360,6 +360,9 @@ void PhysicsWorld::ResolveCollider(Collider* c) {
         obj->setWorldTransform(MakeTransform(bp + bq * c->localPos_, bq * c->localRot_));
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
+        // Solid statics sleep as Bullet's own static bodies do, so resting bodies cost nothing;
+        // trigger volumes stay awake and keep testing what sleeps inside them.
+        obj->setActivationState(c->isTrigger ? ACTIVE_TAG : ISLAND_SLEEPING);
         group = c->isTrigger ? PhysicsGroups::StaticTrigger : PhysicsGroups::Static;
         mask = c->isTrigger ? PhysicsGroups::StaticTriggerMask : PhysicsGroups::StaticMask;
         c->lastPos_ = o.Position();
