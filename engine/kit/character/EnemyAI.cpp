@@ -14,6 +14,13 @@
 
 namespace eng {
 
+namespace {
+Vec3 Flat(Vec3 v) {
+    v.y = 0.0f;
+    return v;
+}
+}  // namespace
+
 void EnemyAI::Awake() {
     target.Named("target");
     if (loseRadius < detectRadius) loseRadius = detectRadius;
@@ -105,7 +112,24 @@ void EnemyAI::Update() {
     }
     state_ = State::Chase;
     if (auto* m = mover_.Get()) {
-        m->Move(dir, runWhenChasing);
+        const float dt = Time::deltaTime;
+        Vec3 way = dir;
+        if (detourTime_ > 0.0f) {
+            detourTime_ -= dt;
+            way = glm::normalize(dir * 0.25f + Vec3(dir.z, 0.0f, -dir.x) * detourSide_);
+        } else if (glm::length(Flat(self.Position() - lastPosition_)) < 0.3f * dt) {
+            stuckTime_ += dt;
+            if (stuckTime_ > 0.5f) {
+                // Walled off: go round, the other way each time it gets stuck again.
+                stuckTime_ = 0.0f;
+                detourTime_ = 1.2f;
+                detourSide_ = -detourSide_;
+            }
+        } else {
+            stuckTime_ = 0.0f;
+        }
+        m->Move(way, runWhenChasing);
+        lastPosition_ = self.Position();
     } else {
         Face(dir);
         const float step = std::min(moveSpeed * Time::deltaTime, dist - attackRange * 0.9f);

@@ -15,7 +15,8 @@ class Health;
 
 // A hostile character: idles until its target comes within `detectRadius`, then walks up to it
 // and strikes with its MeleeAttack once within `attackRange`. It gives up when the target gets
-// beyond `loseRadius`, and stops for good when it or its target dies.
+// beyond `loseRadius`, and stops for good when it or its target dies. Blocked by a wall while
+// chasing, it steps to one side for a moment and tries again.
 class EnemyAI : public Component {
 public:
     // What the enemy is doing this frame.
@@ -50,6 +51,10 @@ private:
 
     State state_ = State::Idle;
     float searchTimer_ = 0.0f;
+    float stuckTime_ = 0.0f;   // seconds spent chasing without getting anywhere
+    float detourTime_ = 0.0f;  // seconds left walking round an obstacle
+    float detourSide_ = 1.0f;
+    Vec3 lastPosition_{0.0f};  // where it stood last frame while chasing
     Ref<CharacterController> mover_;
     Ref<MeleeAttack> melee_;
     Ref<Health> health_;

@@ -8,6 +8,7 @@
 #include "engine/kit/character/EnemyAI.h"
 #include "engine/kit/character/Health.h"
 #include "engine/kit/character/MeleeAttack.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -115,6 +116,16 @@ TEST_F(Arena, ThugWalksUpHurtsThePlayerAndDiesToItsBlows) {
     EXPECT_NEAR(thug->GetObject().Up().y, 0.0f, 0.05f) << "lies on the ground";
     EXPECT_LT(thug->GetObject().Position().y, 0.5f);
     EXPECT_GT(thug->GetObject().Position().y, -0.1f) << "not sunk into it";
+}
+
+TEST_F(Arena, ThugWalledOffHeadOnFindsItsWayRound) {
+    ASSERT_TRUE(loaded);
+    Object* wall = world.CreateObject("Wall");
+    wall->SetPosition({0, 1, 4.5f});
+    wall->AddComponent<BoxCollider>()->size = {5, 2, 0.4f};
+    auto* player = Get<Health>("Player");
+    Seconds(12);
+    EXPECT_LT(player->currentHealth, 100.0f) << "got round the wall and struck";
 }
 
 TEST_F(Arena, BodiesAndCapsulesGivenByTheSceneAreKeptNotDoubled) {
