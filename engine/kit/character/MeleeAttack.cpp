@@ -57,6 +57,7 @@ bool MeleeAttack::InReach(const Health& target) const {
 }
 
 int MeleeAttack::Strike(const Health* only) {
+    if (!IsActiveAndEnabled()) return 0;  // switched off (its owner died, or is driving)
     if (!Ready()) return -1;
     lastBlow_ = Time::time;
     ++blows_;

@@ -27,7 +27,7 @@ public:
     void OnDisable() override;
 
     // Strikes now if the cooldown allows; returns how many targets were hit, or -1 when still
-    // cooling down. With `only` set, the blow can land on that character alone (an enemy's blow
+    // cooling down. A disabled attack hits nothing. With `only` set, the blow can land on that character alone (an enemy's blow
     // does not hurt the other enemies crowding round the same target).
     int Strike(const Health* only = nullptr);
     // Handler form of Strike.

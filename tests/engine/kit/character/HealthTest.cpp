@@ -139,6 +139,9 @@ TEST_F(HealthTest, TheDeadFallOverAndStopFightingRevivedStandUp) {
     EXPECT_NEAR(o.Up().y, 0.0f, 1e-3) << "lying on the ground";
     EXPECT_NEAR(o.Position().x, 3.0f, 1e-4);
     EXPECT_FALSE(melee->Enabled());
+    Health* victim = Character("Victim");
+    victim->GetObject().SetPosition(o.Position() + o.Forward());
+    EXPECT_EQ(melee->Strike(), 0) << "the dead strike nobody";
     h->Revive();
     EXPECT_NEAR(o.Up().y, 1.0f, 1e-4);
     EXPECT_NEAR(o.Forward().x, 1.0f, 1e-4) << "faces the way it did";
