@@ -231,7 +231,7 @@ def act(target, method, arg=None):
 
 
 def button(name, r, caption, on_click=(), colour="#203050e0", active=True, sprite=None, children=(),
-           on_down=None, on_up=None, size=28):
+           on_down=None, on_up=None, size=28, key=None):
     img = comp("Image", color=colour)
     if img and sprite:
         img["sprite"] = sprite
@@ -243,7 +243,7 @@ def button(name, r, caption, on_click=(), colour="#203050e0", active=True, sprit
     kids = list(children)
     if caption:
         kids.append(label("Label", caption, full(), size))
-    o = obj(name, [r, img, btn], kids)
+    o = obj(name, [r, img, btn, comp("ButtonShortcut", action=key) if key else None], kids)
     if not active:
         o["active"] = False
     return o
@@ -287,15 +287,15 @@ def hud():
     siren_on, siren_off = vh + "/SirenOn", vh + "/SirenOff"
     l_on, l_off, r_on, r_off = vh + "/LeftOn", vh + "/LeftOff", vh + "/RightOn", vh + "/RightOff"
     vehicle_hud = obj("VehicleHud", [full()], [
-        button("SirenOn", at(1, 0, -90, 150, 130, 70), "SIREN", [act(DES, "Siren_ON")] + swap(siren_off, siren_on)),
+        button("SirenOn", at(1, 0, -90, 150, 130, 70), "SIREN", [act(DES, "Siren_ON")] + swap(siren_off, siren_on), key="Siren"),
         button("SirenOff", at(1, 0, -90, 150, 130, 70), "SIREN", [act(DES, "Siren_OFF")] + swap(siren_on, siren_off),
-               colour="#c02020e0", active=False),
-        button("LeftOn", at(0.5, 0, -120, 60, 90, 60), "<", [act(DES, "LeftInd_ON")] + swap(l_off, l_on) + swap(r_on, r_off)),
+               colour="#c02020e0", active=False, key="Siren"),
+        button("LeftOn", at(0.5, 0, -120, 60, 90, 60), "<", [act(DES, "LeftInd_ON")] + swap(l_off, l_on) + swap(r_on, r_off), key="IndicatorLeft"),
         button("LeftOff", at(0.5, 0, -120, 60, 90, 60), "<", [act(DES, "LeftInd_OFF")] + swap(l_on, l_off),
-               colour="#d09000e0", active=False),
-        button("RightOn", at(0.5, 0, 120, 60, 90, 60), ">", [act(DES, "RightInd_ON")] + swap(r_off, r_on) + swap(l_on, l_off)),
+               colour="#d09000e0", active=False, key="IndicatorLeft"),
+        button("RightOn", at(0.5, 0, 120, 60, 90, 60), ">", [act(DES, "RightInd_ON")] + swap(r_off, r_on) + swap(l_on, l_off), key="IndicatorRight"),
         button("RightOff", at(0.5, 0, 120, 60, 90, 60), ">", [act(DES, "RightInd_OFF")] + swap(r_on, r_off),
-               colour="#d09000e0", active=False),
+               colour="#d09000e0", active=False, key="IndicatorRight"),
         button("HazardOn", at(0.5, 0, 0, 60, 90, 60), "/!\\", [act(DES, "Double_Ind_ON")] + swap(vh + "/HazardOff", vh + "/HazardOn")),
         button("HazardOff", at(0.5, 0, 0, 60, 90, 60), "/!\\", [act(DES, "Double_Ind_OFF")] + swap(vh + "/HazardOn", vh + "/HazardOff"),
                colour="#d09000e0", active=False),
@@ -303,7 +303,8 @@ def hud():
 
     pedal = lambda name, x, y, action, sprite, down=None, up=None: obj(  # noqa: E731
         name, [at(1 if x < 0 else 0, 1, x, y, 140, 140), comp("Image", color="#ffffff30"),
-               comp("Button", onClick=[], onDown=down or [], onUp=up or []), comp("ActionButton", action=action)],
+               comp("Button", onClick=[], onDown=down or [], onUp=up or []), comp("ActionButton", action=action),
+               comp("ButtonShortcut", action=action) if down else None],
         [obj("Icon", [full(), comp("Image", color="#ffffffff", sprite=sprite)])])
     car_controls = obj("CarControls", [full(), comp("TouchControls", touchButtons=HUD + "/CarControls/Buttons",
                                                     steeringWheel=HUD + "/CarControls/Wheel")], [
@@ -339,14 +340,14 @@ def hud():
     return obj("Hud", [full()], [
         button("DriveBtn", at(1, 0.5, -110, 0, 170, 90), "DRIVE", [act(DES, "Drive")], active=False,
                children=[obj("AdMark", [at(1, 0, -18, 18, 40, 40), comp("Image", color="#ffd000ff", sprite="round")],
-                             [label("Play", ">", full(), 24, "#000000")], active=False)]),
-        button("ExitBtn", at(1, 0.5, -110, 0, 170, 90), "EXIT", [act(DES, "Exit")], active=False),
+                             [label("Play", ">", full(), 24, "#000000")], active=False)], key="EnterExit"),
+        button("ExitBtn", at(1, 0.5, -110, 0, 170, 90), "EXIT", [act(DES, "Exit")], active=False, key="EnterExit"),
         button("RigDriveBtn", at(1, 0.5, -110, -220, 170, 80), "DRIVE RIG", [act(GM, "Drive_Car"),
-               act(HUD + "/RigDriveBtn", "SetActive", False)], active=False),
-        button("ChopperDriveBtn", at(1, 0.5, -110, -110, 170, 90), "FLY", [act(GM, "Drive_Chopper")], active=False),
+               act(HUD + "/RigDriveBtn", "SetActive", False)], active=False, key="EnterExit"),
+        button("ChopperDriveBtn", at(1, 0.5, -110, -110, 170, 90), "FLY", [act(GM, "Drive_Chopper")], active=False, key="EnterExit"),
         button("ChopperExitBtn", at(1, 0.5, -110, -110, 170, 90), "LAND", [act(GM, "Exit_Chopper"),
-               act(HUD + "/ChopperExitBtn", "SetActive", False)], active=False),
-        button("PauseBtn", at(1, 0, -50, 45, 70, 70), "II", [act(GM, "Pause"), act("Canvas/PauseMenu", "SetActive", True)]),
+               act(HUD + "/ChopperExitBtn", "SetActive", False)], active=False, key="EnterExit"),
+        button("PauseBtn", at(1, 0, -50, 45, 70, 70), "II", [act(GM, "Pause"), act("Canvas/PauseMenu", "SetActive", True)], key="Pause"),
         vehicle_hud, car_controls, on_foot, chopper, music_buttons(),
     ])
 
@@ -370,14 +371,14 @@ def music_buttons():
 def menus():
     pause = panel("PauseMenu", full(), "#000000b0", [
         label("Title", "PAUSED", at(0.5, 0.25, 0, 0, 500, 80), 56),
-        button("Resume", at(0.5, 0.5, 0, -60, 320, 80), "RESUME", [act(GM, "Resume"), act("Canvas/PauseMenu", "SetActive", False)]),
+        button("Resume", at(0.5, 0.5, 0, -60, 320, 80), "RESUME", [act(GM, "Resume"), act("Canvas/PauseMenu", "SetActive", False)], key="Pause"),
         button("Replay", at(0.5, 0.5, 0, 40, 320, 80), "REPLAY", [act(GM, "Replay")]),
         button("Home", at(0.5, 0.5, 0, 140, 320, 80), "HOME", [act(GM, "Home")]),
     ], active=False)
     no_net = panel("NoInternet", full(), "#000000c0", [
         panel("Box", at(0.5, 0.5, 0, 0, 620, 300), "#1d2840f0", [
             label("Message", "No advert available right now.\nCheck your connection and try again.", at(0.5, 0.4, 0, 0, 560, 140), 28),
-            button("Close", at(0.5, 1, 0, -60, 220, 70), "CLOSE", [act("Canvas/NoInternet", "SetActive", False)]),
+            button("Close", at(0.5, 1, 0, -60, 220, 70), "CLOSE", [act("Canvas/NoInternet", "SetActive", False)], key="EnterExit"),
         ])], active=False)
     mission_texts = [
         "A gang car is racing through the city. Chase it down and ram it to stop it.",

@@ -312,7 +312,7 @@ def robber_bike():
     return obj("RobberBikeL3", [
         comp("RigidBody", mass=250, isKinematic=True, useGravity=False),
         box_collider([1.0, 1.6, 2.2], [0, 0.8, 0]),
-        comp("WaypointFollower", points=[r2(p) for p in L3_ROUTE], speed=9.0, loop=True, followHeight=True,
+        comp("WaypointFollower", points=[r2(p) for p in L3_ROUTE], currentIndex=1, speed=9.0, loop=True, followHeight=True,
              turnSpeed=180),
         comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.5, pitch=1.6, minDistance=3, maxDistance=40),
     ], [
