@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
@@ -69,7 +70,8 @@ void CarController::Attach() {
         RigidBody* rb = GetObject().GetComponent<RigidBody>();
         if (!rb) return;
         body_ = rb;
-        rb->centerOfMass = centerOfMass;
+        // A centre of mass the scene gave the body wins; otherwise the vehicle's low one.
+        if (rb->centerOfMass == Vec3(0.0f)) rb->centerOfMass = centerOfMass;
     }
     if (!physics_)
         if ((physics_ = PhysicsWorld::Instance())) physics_->AddStepListener(this);
@@ -105,6 +107,12 @@ void CarController::BuildVehicle() {
     vehicle_ = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster_.get());
     vehicle_->setCoordinateSystem(0, 1, 2);
     Vec3 com = rb->centerOfMass;
+    if (wheelPositions.size() < 3) {
+        LogWarning("CarController on " + GetObject().Path() + " has " + std::to_string(wheelPositions.size()) +
+                   " wheel positions (needs 3 or more): using the " + (quadBike ? "quad bike's" : "car's"));
+        wheelPositions = quadBike ? QuadWheels() : CarWheels();
+    }
+    if (driveWheels < 0 || driveWheels > 2) driveWheels = 0;
     for (size_t i = 0; i < wheelPositions.size(); ++i) {
         btWheelInfo& w = vehicle_->addWheel(ToBt(wheelPositions[i] - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
                                             suspensionRestLength, wheelRadius, tuning, i < 2);

@@ -47,7 +47,7 @@ public:
     float maxSpeed = 120.0f;            // km/h
     float maxReverseSpeed = 25.0f;      // km/h
     int driveWheels = 0;                // 0 rear, 1 front, 2 all
-    Vec3 centerOfMass{0.0f, 0.3f, 0.05f};  // given to the RigidBody: low, so hard braking does not flip it
+    Vec3 centerOfMass{0.0f, 0.3f, 0.05f};  // given to a RigidBody without one of its own: low, so hard braking does not flip it
     bool engineRunning = true;
     // Engine sound: volume at idle, and from minimum to maximum with speed; pitch likewise.
     float idleVolume = 0.2f;
