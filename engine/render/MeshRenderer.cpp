@@ -69,6 +69,7 @@ void MeshRenderer::Describe(FieldTable<MeshRenderer>& t) {
     t.Field("castShadow", &MeshRenderer::castShadow);
     t.Field("isStatic", &MeshRenderer::isStatic);
     t.Field("surface", &MeshRenderer::surface);
+    t.Field("drawDistance", &MeshRenderer::drawDistance);
 }
 
 }  // namespace eng

@@ -24,6 +24,7 @@ public:
     bool castShadow = true;       // a blob shadow under it when near the ground (dynamic only)
     bool isStatic = false;        // never moves: merged into the static batches
     int surface = 0;              // Surface: 0 plain, 1 windows (buildings), 2 lane marks
+    float drawDistance = 0.0f;    // not drawn farther than this from the camera (0: as far as the camera sees)
 
     // Mesh id in the MeshLibrary (resolved on first use and after SetShape).
     int MeshId();

@@ -21,6 +21,8 @@ namespace eng {
 namespace {
 
 // Shader bodies are shared by both APIs; only the #version line differs.
+// Flat shading: one normal per face and a directional sun, so lighting is done per vertex and
+// the fragment stage only draws windows and fog (llvmpipe pays for every fragment instruction).
 const char* kSceneVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -33,61 +35,52 @@ layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmissive;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vColor;
-out vec4 vEmit;
-out float vMat;
+uniform vec3 uCamPos;
+uniform vec3 uCamFwd;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+out vec4 vColor;   // lit colour; a: 1 on a windowed facade
+out vec4 vLight;   // light reaching the face; a: how much it glows
+out vec2 vFacade;  // window grid coordinates
+out float vDepth;  // distance ahead of the camera
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = mat3(m) * aNormal;
-    vColor = aColor.rgb * iColor.rgb;
-    vEmit = iEmissive.a > 0.5 ? vec4(iEmissive.rgb, 1.0) : vec4(aColor.rgb, aExtra.y);
-    vMat = aExtra.x * 255.0;
+    vec3 n = normalize(mat3(m) * aNormal);
+    vec3 light = uAmbient * (0.78 + 0.22 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
+    float glow = iEmissive.a > 0.5 ? 1.0 : aExtra.y;
+    vec3 glowColor = iEmissive.a > 0.5 ? iEmissive.rgb : aColor.rgb;
+    vec3 base = aColor.rgb * iColor.rgb;
+    float mat = aExtra.x * 255.0;
+    vColor = vec4(mix(base * light, glowColor * 1.15, glow), (mat > 0.5 && mat < 1.5 && abs(n.y) < 0.5) ? 1.0 : 0.0);
+    vLight = vec4(light, glow);
+    vFacade = vec2((abs(n.x) > 0.5 ? w.z : w.x) / 2.8, w.y / 3.2);
+    vDepth = dot(w.xyz - uCamPos, uCamFwd);
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kSceneFs = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vColor;
-in vec4 vEmit;
-in float vMat;
-uniform vec3 uCamPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+in vec4 vColor;
+in vec4 vLight;
+in vec2 vFacade;
+in float vDepth;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 base = vColor;
-    float shine = 0.0;
-    if (vMat > 0.5 && vMat < 1.5 && abs(n.y) < 0.5) {
-        // Building windows: a grid of panes, one per bay and floor, some lit by the sky.
-        float u = abs(n.x) > 0.5 ? vWorld.z : vWorld.x;
-        vec2 cell = vec2(u / 2.8, vWorld.y / 3.2);
-        vec2 f = fract(cell);
+    vec3 c = vColor.rgb;
+    if (vColor.a > 0.5) {
+        // Building windows: a grid of panes, one per bay and floor, some brighter than others.
+        vec2 f = fract(vFacade);
         float pane = step(0.22, f.x) * step(f.x, 0.78) * step(0.32, f.y) * step(f.y, 0.8);
-        float h = fract(sin(dot(floor(cell), vec2(12.9898, 78.233))) * 43758.5453);
-        vec3 glass = mix(vec3(0.15, 0.2, 0.28), vec3(0.5, 0.6, 0.7), h * 0.7);
-        base = mix(base, glass, pane);
-        shine = pane * 0.35;
+        float h = fract(sin(dot(floor(vFacade), vec2(12.9898, 78.233))) * 43758.5453);
+        vec3 glass = mix(vec3(0.15, 0.2, 0.28), vec3(0.5, 0.6, 0.7), h * 0.7) * vLight.rgb + vec3(0.03);
+        c = mix(c, glass, pane);
     }
-    vec3 view = normalize(vWorld - uCamPos);
-    float diffuse = max(dot(n, -uSunDir), 0.0);
-    vec3 ambient = uAmbient * (0.78 + 0.22 * n.y);
-    vec3 c = base * (ambient + uSunColor * diffuse);
-    c += shine * uSunColor * pow(max(dot(reflect(view, n), -uSunDir), 0.0), 12.0);
-    c = mix(c, vEmit.rgb * 1.15, vEmit.a);
-    float d = length(vWorld - uCamPos);
-    float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
-    c = mix(c, uFogColor, fog * (1.0 - 0.5 * vEmit.a));
-    fragColor = vec4(c, 1.0);
+    float fog = clamp((vDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
+    fragColor = vec4(mix(c, uFogColor, fog * (1.0 - 0.5 * vLight.a)), 1.0);
 }
 )";
 
@@ -298,6 +291,7 @@ bool Renderer::Init(void* (*getProc)(const char*), std::string& error) {
     auto U = [&](unsigned p, const char* n) { return gl_.GetUniformLocation(p, n); };
     uViewProj_ = U(sceneProgram_, "uViewProj");
     uCamPos_ = U(sceneProgram_, "uCamPos");
+    uCamFwd_ = U(sceneProgram_, "uCamFwd");
     uSunDir_ = U(sceneProgram_, "uSunDir");
     uSunColor_ = U(sceneProgram_, "uSunColor");
     uAmbient_ = U(sceneProgram_, "uAmbient");
@@ -427,12 +421,13 @@ void Renderer::RebuildStatic() {
         if (!r->isStatic) continue;
         int id = r->MeshId();
         batcher_.Add(MeshLibrary::Get(id), r->DrawMatrix(), r->color, r->emissiveOn ? &r->emissive : nullptr,
-                     static_cast<uint8_t>(r->surface));
+                     static_cast<uint8_t>(r->surface), r->drawDistance);
     }
     for (size_t bi = 0; bi < batcher_.Batches().size(); ++bi) {
         const Mesh& m = batcher_.Batches()[bi];
         GpuBatch b;
         b.backdrop = batcher_.IsBackdrop(bi);
+        b.drawDistance = batcher_.DrawDistance(bi);
         gl_.GenVertexArrays(1, &b.vao);
         gl_.GenBuffers(1, &b.vbo);
         gl_.GenBuffers(1, &b.ibo);
@@ -489,6 +484,8 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
         gl_.UseProgram(sceneProgram_);
         gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
         gl_.Uniform3f(uCamPos_, camPos.x, camPos.y, camPos.z);
+        Vec3 camFwd = cam->GetObject().Forward();
+        gl_.Uniform3f(uCamFwd_, camFwd.x, camFwd.y, camFwd.z);
         gl_.Uniform3f(uSunDir_, sunDir.x, sunDir.y, sunDir.z);
         gl_.Uniform3f(uSunColor_, sunColor.r, sunColor.g, sunColor.b);
         gl_.Uniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
@@ -508,7 +505,7 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             const GpuBatch& b = batches_[i];
             if (!BoxVisible(planes, b.min, b.max)) continue;
             float dist = glm::length(glm::clamp(camPos, b.min, b.max) - camPos);
-            if (dist > farCull) continue;
+            if (dist > farCull || (b.drawDistance > 0.0f && dist > b.drawDistance)) continue;
             batchOrder_.push_back({b.backdrop ? 1e9f : dist, static_cast<int>(i)});
         }
         std::sort(batchOrder_.begin(), batchOrder_.end());
@@ -534,7 +531,8 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
             Vec3 c = Vec3(m * Vec4(g.centre, 1.0f));
             float radius = g.radius * scale;
-            if (glm::length(c - camPos) - radius > farCull || !SphereVisible(planes, c, radius)) {
+            float reach = r->drawDistance > 0.0f ? std::min(farCull, r->drawDistance) : farCull;
+            if (glm::length(c - camPos) - radius > reach || !SphereVisible(planes, c, radius)) {
                 continue;
             }
             auto& bucket = buckets_[static_cast<size_t>(id)];

@@ -70,6 +70,7 @@ private:
         int indexCount = 0;
         Vec3 min{0.0f}, max{0.0f};
         bool backdrop = false;
+        float drawDistance = 0.0f;
     };
 
     unsigned Compile(const char* vs, const char* fs, std::string& error);
@@ -101,7 +102,7 @@ private:
     uint64_t staticVersion_ = 0;
     Stats stats_;
     // Uniform locations.
-    int uViewProj_ = -1, uCamPos_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFogRange_ = -1;
+    int uViewProj_ = -1, uCamPos_ = -1, uCamFwd_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFogRange_ = -1;
     int uSkyInvVP_ = -1, uSkyCam_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyGround_ = -1, uSkySun_ = -1,
         uSkySunColor_ = -1, uSkyParams_ = -1, uSkyFog_ = -1;
     int uBlobVP_ = -1, uUiScreen_ = -1, uUiTex_ = -1;

@@ -11,6 +11,7 @@ StaticBatcher::StaticBatcher(float cellSize, size_t maxVertices) : cellSize_(cel
 void StaticBatcher::Clear() {
     batches_.clear();
     backdrop_.clear();
+    distance_.clear();
     openBatch_.clear();
 }
 
@@ -20,31 +21,37 @@ size_t StaticBatcher::VertexCount() const {
     return n;
 }
 
-void StaticBatcher::Add(const Mesh& mesh, const Mat4& world, const Vec4& color, const Vec4* emissive, uint8_t surface) {
-    if (mesh.vertices.empty()) return;
-    Vec3 centre = Vec3(world * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1.0f));
-    auto cx = static_cast<int64_t>(std::floor(centre.x / cellSize_));
-    auto cz = static_cast<int64_t>(std::floor(centre.z / cellSize_));
-    int64_t key = (cx << 32) ^ (cz & 0xffffffff);
-    Vec3 extent = mesh.boundsMax - mesh.boundsMin;
-    float wide = std::max(extent.x * glm::length(Vec3(world[0])), extent.z * glm::length(Vec3(world[2])));
-    bool isBackdrop = wide > 2.0f * cellSize_;
-    if (isBackdrop) key = INT64_MIN;
-
+Mesh& StaticBatcher::BatchFor(int64_t key, bool backdrop, size_t extraVertices) {
+    // Things with a draw distance share batches only with things of the same distance.
+    if (addDistance_ > 0.0f) key ^= static_cast<int64_t>(std::lround(addDistance_)) * 0x9E3779B97F4A7C15ll;
     auto it = openBatch_.find(key);
-    if (it == openBatch_.end() || batches_[it->second].vertices.size() + mesh.vertices.size() > maxVertices_) {
+    if (it == openBatch_.end() || batches_[it->second].vertices.size() + extraVertices > maxVertices_) {
         batches_.emplace_back();
-        backdrop_.push_back(isBackdrop ? 1 : 0);
+        backdrop_.push_back(backdrop ? 1 : 0);
+        distance_.push_back(addDistance_);
         it = openBatch_.insert_or_assign(key, batches_.size() - 1).first;
     }
-    Mesh& b = batches_[it->second];
+    return batches_[it->second];
+}
 
+int64_t StaticBatcher::CellKey(const Vec3& p) const {
+    auto cx = static_cast<int64_t>(std::floor(p.x / cellSize_));
+    auto cz = static_cast<int64_t>(std::floor(p.z / cellSize_));
+    return (cx << 32) ^ (cz & 0xffffffff);
+}
+
+void StaticBatcher::Add(const Mesh& mesh, const Mat4& world, const Vec4& color, const Vec4* emissive, uint8_t surface,
+                        float drawDistance) {
+    if (mesh.vertices.empty()) return;
+    addDistance_ = std::max(0.0f, drawDistance);
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
     bool mirrored = glm::determinant(glm::mat3(world)) < 0.0f;
-    auto base = static_cast<uint32_t>(b.vertices.size());
-    bool firstVertex = b.vertices.empty();
-    for (const MeshVertex& v : mesh.vertices) {
-        MeshVertex o = v;
+    // Vertices in world space with their colour baked in.
+    transformed_.resize(mesh.vertices.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const MeshVertex& v = mesh.vertices[i];
+        MeshVertex& o = transformed_[i];
+        o = v;
         o.position = Vec3(world * Vec4(v.position, 1.0f));
         Vec3 n = normalMatrix * v.normal;
         float len = glm::length(n);
@@ -56,18 +63,54 @@ void StaticBatcher::Add(const Mesh& mesh, const Mat4& world, const Vec4& color, 
             o.color = PackColor(UnpackColor(v.color) * color);
         }
         o.material = surface;
-        if (firstVertex) {
-            b.boundsMin = b.boundsMax = o.position;
-            firstVertex = false;
-        }
-        b.boundsMin = glm::min(b.boundsMin, o.position);
-        b.boundsMax = glm::max(b.boundsMax, o.position);
-        b.vertices.push_back(o);
     }
-    for (size_t i = 0; i < mesh.indices.size(); i += 3) {
-        uint32_t a = mesh.indices[i], c = mesh.indices[i + 1], d = mesh.indices[i + 2];
-        if (mirrored) std::swap(c, d);  // a negative scale turns faces inside out
-        b.indices.insert(b.indices.end(), {base + a, base + c, base + d});
+    Vec3 lo = transformed_[0].position, hi = lo;
+    for (auto& v : transformed_) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+    float wide = std::max(hi.x - lo.x, hi.z - lo.z);
+
+    auto append = [&](Mesh& b, const uint32_t* tri, size_t count, std::vector<int32_t>* remap) {
+        bool first = b.vertices.empty();
+        for (size_t t = 0; t < count; t += 3) {
+            uint32_t idx[3] = {tri[t], tri[t + 1], tri[t + 2]};
+            if (mirrored) std::swap(idx[1], idx[2]);  // a negative scale turns faces inside out
+            for (uint32_t k : idx) {
+                int32_t& slot = (*remap)[k];
+                if (slot < 0) {
+                    slot = static_cast<int32_t>(b.vertices.size());
+                    const MeshVertex& v = transformed_[k];
+                    if (first) b.boundsMin = b.boundsMax = v.position, first = false;
+                    b.boundsMin = glm::min(b.boundsMin, v.position);
+                    b.boundsMax = glm::max(b.boundsMax, v.position);
+                    b.vertices.push_back(v);
+                }
+                b.indices.push_back(static_cast<uint32_t>(slot));
+            }
+        }
+    };
+
+    if (wide <= 2.0f * cellSize_ || mesh.indices.size() < 3 * 16) {
+        // Small things (or a few huge triangles) go whole into one cell, or the backdrop.
+        bool isBackdrop = wide > 2.0f * cellSize_;
+        Mesh& b = BatchFor(isBackdrop ? INT64_MIN : CellKey((lo + hi) * 0.5f), isBackdrop, mesh.vertices.size());
+        remap_.assign(mesh.vertices.size(), -1);
+        append(b, mesh.indices.data(), mesh.indices.size(), &remap_);
+        return;
+    }
+    // A wide mesh of many triangles (lane marks, pavements): each triangle goes to its own cell so
+    // the cells can still be culled; triangles wider than two cells make the backdrop.
+    std::unordered_map<int64_t, std::vector<int32_t>> remaps;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const Vec3& a = transformed_[mesh.indices[t]].position;
+        const Vec3& b = transformed_[mesh.indices[t + 1]].position;
+        const Vec3& c = transformed_[mesh.indices[t + 2]].position;
+        Vec3 tlo = glm::min(a, glm::min(b, c)), thi = glm::max(a, glm::max(b, c));
+        bool isBackdrop = std::max(thi.x - tlo.x, thi.z - tlo.z) > 2.0f * cellSize_;
+        int64_t key = isBackdrop ? INT64_MIN : CellKey((a + b + c) / 3.0f);
+        size_t before = batches_.size();
+        Mesh& batch = BatchFor(key, isBackdrop, 3);
+        auto& remap = remaps[key];
+        if (remap.empty() || batches_.size() != before) remap.assign(mesh.vertices.size(), -1);
+        append(batch, &mesh.indices[t], 3, &remap);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Device.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -83,10 +84,11 @@ void EnterBackground(WindowState& w, EngineHost& host) {
     Log("window in the background: game time held");
 }
 
-void LeaveBackground(WindowState& w) {
+void LeaveBackground(WindowState& w, EngineHost& host) {
     if (!w.background) return;
     w.background = false;
     Time::timeScale = w.heldTimeScale;
+    if (auto* audio = host.GetWorld().GetSystem<AudioSystem>()) audio->SetDevicePaused(false);
     Log("window in the foreground: game time runs again");
 }
 
@@ -111,7 +113,7 @@ void HandleEvent(WindowState& w, EngineHost& host, const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
                     w.minimised = false;
-                    LeaveBackground(w);
+                    LeaveBackground(w, host);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(w); break;
@@ -119,7 +121,7 @@ void HandleEvent(WindowState& w, EngineHost& host, const SDL_Event& e) {
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND: EnterBackground(w, host); break;
-        case SDL_APP_DIDENTERFOREGROUND: LeaveBackground(w); break;
+        case SDL_APP_DIDENTERFOREGROUND: LeaveBackground(w, host); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;
@@ -312,7 +314,16 @@ int RunWindowed(EngineHost& host) {
             float dt;
             if (player) {
                 player->BeforeFrame();
-                if (player->Done()) break;
+                if (player->Done()) {
+                    // A screenshot asked for by the last step still gets its frame.
+                    if (!w.pendingShot.empty() && !w.minimised) {
+                        w.renderer->Render(w.drawW, w.drawH, &uiList);
+                        if (w.renderer->ReadPixels(w.drawW, w.drawH, pixels) && WritePng(w.pendingShot, w.drawW, w.drawH, pixels))
+                            Log("screenshot " + w.pendingShot);
+                        w.pendingShot.clear();
+                    }
+                    break;
+                }
                 dt = 1.0f / 60.0f;
             } else {
                 dt = std::chrono::duration<float>(frameStart - last).count();

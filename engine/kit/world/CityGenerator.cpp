@@ -17,6 +17,7 @@ namespace eng {
 
 namespace {
 constexpr float kKerb = 0.15f;  // pavement height above the road
+constexpr float kPropDistance = 200.0f;  // trees, lamps and road marks fade out of drawing beyond this
 
 Vec4 Rgb(int r, int g, int b) { return Vec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
 
@@ -249,6 +250,7 @@ void CityGenerator::BuildRoads() {
     marks.ComputeBounds();
     Object* lanes = GetObject().GetWorld().CreateObject("LaneMarks", roadsGroup_);
     auto* r = Part(lanes, PrimitiveShape::Plane, Vec3(1.0f), Vec3(0.0f), Vec4(1.0f));
+    r->drawDistance = kPropDistance * 1.5f;
     r->SetMeshId(MeshLibrary::Custom("city:" + GetObject().Path() + ":lanes", std::move(marks)));
 }
 
@@ -427,10 +429,12 @@ void CityGenerator::AddTree(float x, float z, Rng& rng) {
     if (Blocked(x, z, 1.5f)) return;
     Object* t = GetObject().GetWorld().CreateObject("Tree", treesGroup_);
     t->SetPosition(Vec3(x, origin.y + kKerb, z));
-    Part(t, PrimitiveShape::Cylinder, Vec3(0.35f, 2.4f * h, 0.35f), Vec3(0, 1.2f * h, 0), Rgb(104, 74, 50))->segments = 5;
+    Part(t, PrimitiveShape::Box, Vec3(0.3f, 2.4f * h, 0.3f), Vec3(0, 1.2f * h, 0), Rgb(104, 74, 50))->drawDistance = kPropDistance;
     Vec4 leaf = Shade(Rgb(62, 124, 56), rng.Range(0.8f, 1.15f));
-    if (round) Part(t, PrimitiveShape::Sphere, Vec3(3.2f * h), Vec3(0, 3.6f * h, 0), leaf)->segments = 6;
-    else Part(t, PrimitiveShape::Cone, Vec3(3.0f * h, 4.5f * h, 0), Vec3(0, 4.4f * h, 0), leaf)->segments = 6;
+    MeshRenderer* crown = round ? Part(t, PrimitiveShape::Sphere, Vec3(3.2f * h), Vec3(0, 3.6f * h, 0), leaf)
+                                : Part(t, PrimitiveShape::Cone, Vec3(3.0f * h, 4.5f * h, 0), Vec3(0, 4.4f * h, 0), leaf);
+    crown->segments = 6;
+    crown->drawDistance = kPropDistance;
     AddBoxCollider(t, Vec3(0.4f, 2.4f * h, 0.4f), Vec3(0, 1.2f * h, 0));
     ++treeCount_;
 }
@@ -439,9 +443,10 @@ void CityGenerator::AddLamp(float x, float z, float yawDegrees) {
     Object* l = GetObject().GetWorld().CreateObject("Lamp", lampsGroup_);
     l->SetPosition(Vec3(x, origin.y + kKerb, z));
     l->SetEulerAngles(Vec3(0, yawDegrees, 0));
-    Part(l, PrimitiveShape::Box, Vec3(0.18f, 6.0f, 0.18f), Vec3(0, 3.0f, 0), Rgb(70, 74, 80));
-    Part(l, PrimitiveShape::Box, Vec3(0.12f, 0.12f, 1.6f), Vec3(0, 5.9f, 0.8f), Rgb(70, 74, 80));
+    Part(l, PrimitiveShape::Box, Vec3(0.18f, 6.0f, 0.18f), Vec3(0, 3.0f, 0), Rgb(70, 74, 80))->drawDistance = kPropDistance;
+    Part(l, PrimitiveShape::Box, Vec3(0.12f, 0.12f, 1.6f), Vec3(0, 5.9f, 0.8f), Rgb(70, 74, 80))->drawDistance = kPropDistance;
     auto* head = Part(l, PrimitiveShape::Box, Vec3(0.5f, 0.2f, 0.8f), Vec3(0, 5.8f, 1.5f), Rgb(90, 90, 90));
+    head->drawDistance = kPropDistance;
     head->emissive = Rgb(255, 226, 160);
     head->emissiveOn = lampsLit;
     AddBoxCollider(l, Vec3(0.25f, 6.0f, 0.25f), Vec3(0, 3.0f, 0));

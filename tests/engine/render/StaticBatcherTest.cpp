@@ -75,6 +75,29 @@ TEST(StaticBatcher, MirroredPlacementKeepsFacesOutward) {
     }
 }
 
+TEST(StaticBatcher, WideMeshOfManyTrianglesIsSplitAmongCells) {
+    // A row of 40 small quads over 400 m (like lane marks along a road).
+    Mesh marks;
+    for (int i = 0; i < 40; ++i) {
+        float x = static_cast<float>(i) * 10.0f;
+        marks.AddQuad(Vec3(x, 0, 0), Vec3(x, 0, 1), Vec3(x + 3, 0, 1), Vec3(x + 3, 0, 0));
+    }
+    marks.ComputeBounds();
+    StaticBatcher b(50.0f);
+    b.Add(marks, Mat4(1.0f), Vec4(1), nullptr, 0);
+    ASSERT_EQ(b.Batches().size(), 8u);
+    int triangles = 0;
+    for (size_t i = 0; i < b.Batches().size(); ++i) {
+        const Mesh& m = b.Batches()[i];
+        EXPECT_FALSE(b.IsBackdrop(i));
+        EXPECT_LE(m.boundsMax.x - m.boundsMin.x, 50.0f + 3.0f);
+        EXPECT_EQ(m.vertices.size(), 4u * m.indices.size() / 6u) << "quads keep sharing their corners";
+        for (uint32_t k : m.indices) ASSERT_LT(k, m.vertices.size());
+        triangles += m.TriangleCount();
+    }
+    EXPECT_EQ(triangles, marks.TriangleCount());
+}
+
 TEST(StaticBatcher, WideMeshesGoToTheBackdrop) {
     StaticBatcher b(50.0f);
     b.Add(Primitives::Plane(Vec3(500, 0, 500)), At(0, 0), Vec4(1), nullptr, 0);
