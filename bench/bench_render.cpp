@@ -42,6 +42,7 @@ void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 struct Run {
     double msPerFrame = 0;
     double triangles = 0;
+    double worldMs = 0, drawMs = 0, presentMs = 0;  // parts of a frame
 };
 
 // Drives the camera along a road for `frames` frames and times world frame + draw + present.
@@ -59,16 +60,98 @@ Run Drive(World& world, Renderer& r, SDL_Window* win, Object* camObj, float x, f
         float t = static_cast<float>(i) / 60.0f;
         camObj->SetPosition(Vec3(x + std::sin(t * 0.7f) * 2.0f, y, z0 + t * 14.0f));
         camObj->SetEulerAngles(Vec3(8.0f, std::sin(t * 0.4f) * 25.0f, 0));
+        auto a = Clock::now();
         world.Frame(1.0f / 60.0f);
         Input::EndFrame();
+        auto b = Clock::now();
         r.Render(1280, 720, &ui);
+        auto c = Clock::now();
         SDL_GL_SwapWindow(win);
+        auto d = Clock::now();
+        out.worldMs += std::chrono::duration<double, std::milli>(b - a).count();
+        out.drawMs += std::chrono::duration<double, std::milli>(c - b).count();
+        out.presentMs += std::chrono::duration<double, std::milli>(d - c).count();
         out.triangles += r.LastStats().triangles;
     }
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     out.msPerFrame = ms / frames;
     out.triangles /= frames;
+    out.worldMs /= frames;
+    out.drawMs /= frames;
+    out.presentMs /= frames;
     return out;
+}
+
+// The game's city (generator, sky, sun, birds, physics) seen from a camera driving down a road.
+Run City(Renderer& renderer, SDL_Window* win, int frames, Clock::time_point start, double* firstFrameMs, size_t* staticVertices) {
+    World world;
+#ifdef SC_HAS_PHYSICS
+    RegisterPhysicsTypes();
+    PhysicsWorld physics;
+    world.AddSystem(&physics);
+#endif
+    Object* sun = world.CreateObject("Sun");
+    sun->SetEulerAngles(Vec3(50, 30, 0));
+    sun->AddComponent<Light>();
+    world.CreateObject("Sky")->AddComponent<SkyMaterial>();
+    Object* camObj = world.CreateObject("Camera");
+    camObj->AddComponent<Camera>();
+    Object* cityObj = world.CreateObject("City");
+    cityObj->SetActive(false);  // fields first, then Awake builds
+    auto* gen = cityObj->AddComponent<CityGenerator>();
+    gen->blocksX = 7;
+    gen->blocksZ = 7;
+    gen->reservedLots = {Vec3(1, 1, 1), Vec3(3, 3, 0), Vec3(5, 2, 2)};
+    cityObj->SetActive(true);
+    Object* birds = world.CreateObject("Birds");
+    birds->SetPosition(Vec3(200, 0, 200));
+    birds->AddComponent<BirdFlock>();
+    float x = gen->origin.x + 2.0f * (gen->blockSize + gen->roadWidth) + 3.0f;
+    camObj->SetPosition(Vec3(x, 4.0f, 0.0f));
+    world.Frame(1.0f / 60.0f);
+    UIDrawList ui;
+    renderer.Render(1280, 720, &ui);
+    SDL_GL_SwapWindow(win);
+    if (firstFrameMs) {
+        *firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        *staticVertices = renderer.LastStats().staticVertices;
+        if (const char* shot = std::getenv("BENCH_RENDER_SHOT")) {
+            // A look at the city as the bench sees it, at street level and from above.
+            for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);
+            camObj->SetPosition(Vec3(x - 1.0f, 4.0f, 30.0f));
+            camObj->SetEulerAngles(Vec3(10.0f, 20.0f, 0));
+            renderer.Render(1280, 720, &ui);
+            std::vector<uint8_t> px;
+            if (renderer.ReadPixels(1280, 720, px)) stbi_write_png(shot, 1280, 720, 4, px.data(), 1280 * 4);
+            camObj->SetPosition(Vec3(gen->origin.x - 60.0f, 120.0f, gen->origin.z - 60.0f));
+            camObj->SetEulerAngles(Vec3(30.0f, 45.0f, 0));
+            renderer.Render(1280, 720, &ui);
+            std::string aerial = std::string(shot) + ".aerial.png";
+            if (renderer.ReadPixels(1280, 720, px)) stbi_write_png(aerial.c_str(), 1280, 720, 4, px.data(), 1280 * 4);
+        }
+    }
+    Run run = Drive(world, renderer, win, camObj, x, 0.0f, 4.0f, frames);
+    world.Clear();
+    return run;
+}
+
+// Bare field: static cubes in rows ahead of the camera, `triangles` in all, nothing else.
+Run Field(Renderer& renderer, SDL_Window* win, int frames, double triangles) {
+    World world;
+    Object* camObj = world.CreateObject("Camera");
+    camObj->AddComponent<Camera>();
+    int cubes = std::max(1, static_cast<int>(triangles / 12.0));
+    int perRow = 40;
+    for (int i = 0; i < cubes; ++i) {
+        Object* c = world.CreateObject("Cube");
+        c->SetPosition(Vec3(-60.0f + static_cast<float>(i % perRow) * 3.0f, 1.0f, 20.0f + static_cast<float>(i / perRow) * 3.0f));
+        auto* mr = c->AddComponent<MeshRenderer>();
+        mr->isStatic = true;
+        mr->castShadow = false;
+    }
+    Run run = Drive(world, renderer, win, camObj, 0.0f, 0.0f, 4.0f, frames);
+    world.Clear();
+    return run;
 }
 }  // namespace
 
@@ -99,83 +182,30 @@ int main() {
 
     RegisterRenderTypes();
     RegisterKitWorldTypes();
-    const int frames = 300;
-    Run city, field;
+    // Rounds of city then field, so a busy machine slows both alike; the median round counts.
+    const int frames = 150, rounds = 3;
     double firstFrameMs = 0;
     size_t cityStaticVertices = 0;
-    {
-        World world;
-#ifdef SC_HAS_PHYSICS
-        RegisterPhysicsTypes();
-        PhysicsWorld physics;
-        world.AddSystem(&physics);
-#endif
-        Object* sun = world.CreateObject("Sun");
-        sun->SetEulerAngles(Vec3(50, 30, 0));
-        sun->AddComponent<Light>();
-        world.CreateObject("Sky")->AddComponent<SkyMaterial>();
-        Object* camObj = world.CreateObject("Camera");
-        camObj->AddComponent<Camera>();
-        Object* cityObj = world.CreateObject("City");
-        cityObj->SetActive(false);  // fields first, then Awake builds
-        auto* gen = cityObj->AddComponent<CityGenerator>();
-        gen->blocksX = 7;
-        gen->blocksZ = 7;
-        gen->reservedLots = {Vec3(1, 1, 1), Vec3(3, 3, 0), Vec3(5, 2, 2)};
-        cityObj->SetActive(true);
-        Object* birds = world.CreateObject("Birds");
-        birds->SetPosition(Vec3(200, 0, 200));
-        birds->AddComponent<BirdFlock>();
-        float x = gen->origin.x + 2.0f * (gen->blockSize + gen->roadWidth) + 3.0f;
-        camObj->SetPosition(Vec3(x, 4.0f, 0.0f));
-        world.Frame(1.0f / 60.0f);
-        UIDrawList ui;
-        renderer.Render(1280, 720, &ui);
-        SDL_GL_SwapWindow(win);
-        firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        if (const char* shot = std::getenv("BENCH_RENDER_SHOT")) {
-            // A look at the city as the bench sees it.
-            for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);
-            camObj->SetPosition(Vec3(x - 1.0f, 4.0f, 30.0f));
-            camObj->SetEulerAngles(Vec3(10.0f, 20.0f, 0));
-            renderer.Render(1280, 720, &ui);
-            std::vector<uint8_t> px;
-            if (renderer.ReadPixels(1280, 720, px)) stbi_write_png(shot, 1280, 720, 4, px.data(), 1280 * 4);
-            camObj->SetPosition(Vec3(gen->origin.x - 60.0f, 120.0f, gen->origin.z - 60.0f));
-            camObj->SetEulerAngles(Vec3(30.0f, 45.0f, 0));
-            renderer.Render(1280, 720, &ui);
-            std::string aerial = std::string(shot) + ".aerial.png";
-            if (renderer.ReadPixels(1280, 720, px)) stbi_write_png(aerial.c_str(), 1280, 720, 4, px.data(), 1280 * 4);
-        }
-        cityStaticVertices = renderer.LastStats().staticVertices;
-        city = Drive(world, renderer, win, camObj, x, 0.0f, 4.0f, frames);
-        world.Clear();
-    }
-    {
-        // Bare field: static cubes in rows ahead of the camera with the city's triangle count.
-        World world;
-        Object* camObj = world.CreateObject("Camera");
-        camObj->AddComponent<Camera>();
-        int cubes = std::max(1, static_cast<int>(city.triangles / 12.0));
-        int perRow = 40;
-        for (int i = 0; i < cubes; ++i) {
-            Object* c = world.CreateObject("Cube");
-            c->SetPosition(Vec3(-60.0f + static_cast<float>(i % perRow) * 3.0f, 1.0f, 20.0f + static_cast<float>(i / perRow) * 3.0f));
-            auto* mr = c->AddComponent<MeshRenderer>();
-            mr->isStatic = true;
-            mr->castShadow = false;
-        }
-        field = Drive(world, renderer, win, camObj, 0.0f, 0.0f, 4.0f, frames);
-        world.Clear();
+    std::vector<double> ratios;
+    Run best{1e9, 0}, bestField{1e9, 0};
+    for (int round = 0; round < rounds; ++round) {
+        Run city = City(renderer, win, frames, start, round == 0 ? &firstFrameMs : nullptr, &cityStaticVertices);
+        Run field = Field(renderer, win, frames, city.triangles);
+        ratios.push_back(field.msPerFrame > 0 ? city.msPerFrame / field.msPerFrame : 0);
+        if (city.msPerFrame < best.msPerFrame) best = city;
+        if (field.msPerFrame < bestField.msPerFrame) bestField = field;
     }
     SDL_GL_DeleteContext(ctx);
     SDL_DestroyWindow(win);
     SDL_Quit();
 
-    double ratio = field.msPerFrame > 0 ? city.msPerFrame / field.msPerFrame : 0;
-    std::printf("city: %.0f triangles drawn a frame, %zu static vertices\n", city.triangles, cityStaticVertices);
-    std::printf("city_fps: %.1f fps\n", 1000.0 / city.msPerFrame);
-    std::printf("cube_field_fps: %.1f fps (%.0f triangles)\n", 1000.0 / field.msPerFrame, field.triangles);
+    std::sort(ratios.begin(), ratios.end());
+    double ratio = ratios[ratios.size() / 2];
+    std::printf("city: %.0f triangles drawn a frame, %zu static vertices\n", best.triangles, cityStaticVertices);
+    std::printf("city frame: world %.2f ms, draw %.2f ms, present %.2f ms\n", best.worldMs, best.drawMs, best.presentMs);
+    std::printf("city_fps: %.1f fps\n", 1000.0 / best.msPerFrame);
+    std::printf("field frame: world %.2f ms, draw %.2f ms, present %.2f ms\n", bestField.worldMs, bestField.drawMs, bestField.presentMs);
+    std::printf("cube_field_fps: %.1f fps (%.0f triangles)\n", 1000.0 / bestField.msPerFrame, bestField.triangles);
     std::printf("first_frame: %.0f ms\n", firstFrameMs);
     std::printf("render_frame_ratio: %.2f ratio\n", ratio);
     return 0;
