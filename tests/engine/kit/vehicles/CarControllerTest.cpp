@@ -136,6 +136,16 @@ TEST_F(VehicleFixture, AVehicleSurvivesItsObjectBeingHiddenAndShown) {
     EXPECT_EQ(car->WheelsOnGround(), 4);
 }
 
+TEST_F(VehicleFixture, MissingWheelPositionsFallBackToTheDefaultWheels) {
+    CarController* car = Car();
+    car->wheelPositions.clear();  // as a scene file with "wheelPositions": [] leaves it
+    Input::SetHeld(Action::Throttle, true);
+    Seconds(3.0f);
+    EXPECT_EQ(car->wheelPositions.size(), 4u);
+    EXPECT_EQ(car->WheelsOnGround(), 4);
+    EXPECT_GT(car->SpeedKmh(), 20.0f);
+}
+
 std::vector<uint32_t> DriveRun() {
     Time::Reset();
     Input::Reset();
