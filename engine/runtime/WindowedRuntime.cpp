@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/BackgroundPause.h"
 #include "engine/runtime/InputMap.h"
 #include "engine/runtime/Screenshot.h"
 #include "engine/ui/UIDrawList.h"
@@ -38,9 +39,8 @@ struct WindowState {
     std::string pendingShot;
     int drawW = 0, drawH = 0;
     bool fullscreen = false;
-    bool background = false;
+    BackgroundPause pause;
     bool minimised = false;
-    float heldTimeScale = 1.0f;
     std::array<bool, SDL_NUM_SCANCODES> keys{};
     std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons{};
     SDL_GameController* pad = nullptr;
@@ -76,18 +76,13 @@ void UpdateScreenSize(WindowState& w) {
 }
 
 void EnterBackground(WindowState& w, EngineHost& host) {
-    if (w.background) return;
-    w.background = true;
-    w.heldTimeScale = Time::timeScale;
-    Time::timeScale = 0.0f;
+    if (!w.pause.Enter()) return;
     host.OnBackground();
     Log("window in the background: game time held");
 }
 
 void LeaveBackground(WindowState& w, EngineHost& host) {
-    if (!w.background) return;
-    w.background = false;
-    Time::timeScale = w.heldTimeScale;
+    if (!w.pause.Leave()) return;
     if (auto* audio = host.GetWorld().GetSystem<AudioSystem>()) audio->SetDevicePaused(false);
     Log("window in the foreground: game time runs again");
 }
@@ -331,7 +326,7 @@ int RunWindowed(EngineHost& host) {
                 if (o.maxSeconds > 0 && Time::unscaledTime >= o.maxSeconds) break;
             }
             last = frameStart;
-            if (w.background) Time::timeScale = 0.0f;  // held even if a script sets it meanwhile
+            w.pause.Hold();  // held even if a script sets the scale meanwhile
             host.Frame(dt);
             if (host.QuitRequested()) break;
 

@@ -75,3 +75,4 @@ TEST(InputMap, ControllerButtonsAndSticks) {
     EXPECT_TRUE(forward);
     EXPECT_TRUE(gas);
 }
+
