@@ -121,17 +121,38 @@ void CharacterController::TurnTowards(const Vec3& direction, float dt) {
 
 void CharacterController::FaceTowards(const Vec3& worldDirection) { TurnTowards(worldDirection, Time::deltaTime); }
 
+Vec3 CharacterController::LowerSphere(float& rad) const {
+    // The capsule's lower sphere, wherever the scene put the capsule on the object.
+    const Object& o = GetObject();
+    if (const CapsuleCollider* c = capsule_.Get(); c && c->direction == 1) {
+        rad = c->radius;
+        return o.Position() + o.Rotation() * c->center - Vec3(0.0f, std::max(c->height * 0.5f - c->radius, 0.0f), 0.0f);
+    }
+    rad = radius;
+    return o.Position() + Vec3(0.0f, radius, 0.0f);
+}
+
+float CharacterController::LandingSpeed(float vy, float dt) const {
+    // A long fall moves the capsule further in one step than it is thick, and it would pass
+    // through a thin street mesh: find the ground ahead and arrive on it instead.
+    PhysicsWorld* physics = GetObject().GetWorld().GetSystem<PhysicsWorld>();
+    if (!physics) return vy;
+    const float step = std::max(dt, Time::fixedDeltaTime);
+    const float drop = (-vy + 9.81f * step) * step;
+    float rad = 0.0f;
+    const Vec3 base = LowerSphere(rad);
+    if (drop < rad * 0.5f) return vy;  // slow enough for the physics to catch
+    RaycastHit hit;
+    if (!physics->Raycast(base, Vec3(0, -1, 0), rad + drop + 0.05f, hit, true, body_.Get())) return vy;
+    const float room = std::max(hit.distance - rad, 0.0f);
+    return room < drop ? -room / step : vy;
+}
+
 bool CharacterController::ProbeGround() const {
     PhysicsWorld* physics = GetObject().GetWorld().GetSystem<PhysicsWorld>();
     if (!physics) return true;
-    const Object& o = GetObject();
-    // The capsule's lower sphere, wherever the scene put the capsule on the object.
-    float rad = radius;
-    Vec3 base = o.Position() + Vec3(0.0f, radius, 0.0f);
-    if (const CapsuleCollider* c = capsule_.Get(); c && c->direction == 1) {
-        rad = c->radius;
-        base = o.Position() + o.Rotation() * c->center - Vec3(0.0f, std::max(c->height * 0.5f - c->radius, 0.0f), 0.0f);
-    }
+    float rad = 0.0f;
+    const Vec3 base = LowerSphere(rad);
     // Rays from inside that sphere: its centre and four points around it, so the character still
     // stands on a kerb edge under one side of its feet.
     const float reach = rad + 0.15f;
@@ -171,6 +192,7 @@ void CharacterController::Update() {
         grounded_ = false;
         jumpLock_ = 0.2f;
     }
+    if (vy < 0.0f) vy = LandingSpeed(vy, dt);
     b->SetVelocity(Vec3(flat.x, vy, flat.z));
     TurnTowards(dir, dt);
 }

@@ -56,6 +56,8 @@ public:
 private:
     Vec3 WantedDirection(bool& run) const;
     bool ProbeGround() const;
+    Vec3 LowerSphere(float& radius) const;
+    float LandingSpeed(float vy, float dt) const;
     void TurnTowards(const Vec3& direction, float dt);
 
     Ref<RigidBody> body_;

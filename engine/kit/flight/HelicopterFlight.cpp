@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
@@ -45,7 +48,25 @@ void HelicopterFlight::OnEnable() {
     }
 }
 
+void HelicopterFlight::KeepContinuousCollision() {
+    // A helicopter left high up falls faster than its body is thick in one step, and would pass
+    // through a thin street mesh: have the physics sweep its motion.
+    RigidBody* b = body_.Get();
+    btRigidBody* nb = b ? b->Native() : nullptr;
+    if (!nb || nb->getCcdMotionThreshold() > 0.0f || !nb->getCollisionShape()) return;
+    btVector3 lo, hi;
+    btTransform identity;
+    identity.setIdentity();
+    nb->getCollisionShape()->getAabb(identity, lo, hi);
+    const btVector3 size = hi - lo;
+    const float r = 0.4f * std::min(size.x(), std::min(size.y(), size.z()));
+    if (r <= 0.0f) return;
+    nb->setCcdMotionThreshold(r);
+    nb->setCcdSweptSphereRadius(r);
+}
+
 void HelicopterFlight::OnDisable() {
+    KeepContinuousCollision();
     // Parked: physics alone holds the body, and the rotors stand.
     if (auto* b = body_.Get()) b->useGravity = true;
     spool_ = 0.0f;
@@ -84,6 +105,7 @@ void HelicopterFlight::Update() {
                                     -1.0f, 1.0f);
 
     Vec3 pos = o.Position();
+    KeepContinuousCollision();
     RigidBody* b = body_.Get();
     Vec3 v = b ? b->Velocity() : Vec3(0.0f);
     float vy = v.y;

@@ -58,6 +58,7 @@ public:
 private:
     void SetLift(float value);
     void SpinRotors(float dt);
+    void KeepContinuousCollision();
 
     Ref<RigidBody> body_;
     float baseY_ = 0.0f;     // ground level it took off from

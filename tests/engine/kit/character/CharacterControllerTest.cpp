@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
@@ -181,6 +182,20 @@ TEST_F(Walking, CapsuleCentredOnTheOriginStillFindsTheGround) {
     c->Jump();
     Seconds(0.2f);
     EXPECT_GT(o->Position().y, 1.3f);
+}
+
+TEST_F(Walking, FallFromAHelicopterLandsOnAThinStreetMesh) {
+    // Streets are single-sided triangle meshes: a long fall must not pass through them.
+    auto mesh = std::make_shared<TriangleMesh>();
+    mesh->vertices = {{-50, 0, -50}, {50, 0, -50}, {50, 0, 50}, {-50, 0, 50}};
+    mesh->indices = {0, 2, 1, 0, 3, 2};
+    Object* street = world.CreateObject("Street");
+    street->SetPosition({100, 0, 0});
+    street->AddComponent<MeshCollider>()->SetMesh(mesh);
+    player->SetPosition({100, 120, 0});
+    Seconds(8);
+    EXPECT_NEAR(player->Position().y, 0.0f, 0.1f);
+    EXPECT_TRUE(controller->IsGrounded());
 }
 
 TEST_F(Walking, JumpsOnlyFromTheGround) {

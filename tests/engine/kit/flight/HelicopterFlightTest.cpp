@@ -9,6 +9,7 @@
 #include "engine/kit/flight/HelicopterCamera.h"
 #include "engine/kit/flight/HelicopterFlight.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Slider.h"
@@ -148,6 +149,23 @@ TEST_F(Helicopter, DisabledControllerLeavesTheBodyToPhysics) {
     Leave();
     Seconds(3);
     EXPECT_LT(heli->Position().y, up - 5.0f) << "parked in the air it falls";
+}
+
+TEST_F(Helicopter, LeftHighUpItFallsOntoTheStreetNotThroughIt) {
+    // Left in the air with the rotors stopped, the parked body drops onto a thin street mesh.
+    auto mesh = std::make_shared<TriangleMesh>();
+    mesh->vertices = {{-50, 0, -50}, {50, 0, -50}, {50, 0, 50}, {-50, 0, 50}};
+    mesh->indices = {0, 2, 1, 0, 3, 2};
+    Object* street = world.CreateObject("Street");
+    street->SetPosition({0, 0, 300});
+    street->AddComponent<MeshCollider>()->SetMesh(mesh);
+    Board();
+    Seconds(0.1f);
+    heli->SetPosition({0, 120, 300});  // flown there
+    Leave();
+    Seconds(8);
+    EXPECT_GT(heli->Position().y, -0.5f);
+    EXPECT_LT(heli->Position().y, 3.0f);
 }
 
 TEST_F(Helicopter, StickFliesForwardAndTurnsOnlyWhenAirborne) {
