@@ -402,7 +402,7 @@ void PhysicsWorld::BuildBody(RigidBody* b) {
     b->compound_ = nullptr;
     btCollisionShape* shape = nullptr;
     auto identity = [](const Collider* c) {
-        return glm::length(c->localPos_) < 1e-6f && std::abs(std::abs(c->localRot_.w) - 1.0f) < 1e-7f;
+        return glm::length(c->localPos_) < 1e-5f && std::abs(std::abs(c->localRot_.w) - 1.0f) < 1e-6f;
     };
     if (b->solids_.size() == 1 && identity(b->solids_[0])) {
         shape = b->solids_[0]->shape_;
