@@ -337,7 +337,9 @@ def pedestrians():
             comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
             comp("Animator", poseParameter="die", poseRotation=[-85, 0, 0], poseSeconds=0.4),
             comp("WaypointFollower", points=[r2(a), r2(b)], speed=1.3, pingPong=True),
-        ], kids=[obj("Near", [comp("SphereCollider", radius=4.5, center=[0, 1, 0], isTrigger=True)], tag="population")]))
+        ], kids=[obj("Near", [comp("SphereCollider", radius=4.5, center=[0, 1, 0], isTrigger=True)], tag="population"),
+                 # Where a car stands close enough to make the walker wait, without touching.
+                 marker("Beside", [3.2, 0.4, 0])]))
     return obj("Pedestrians", children=walkers)
 
 
@@ -401,6 +403,7 @@ def levels():
         # level-2 destination.
         obj("Markers", children=[marker("AtCube%d" % (i + 1), [c[0], GY + 0.5, c[2]], 0) for i, c in enumerate(CUBES)]
             + [marker("AtWarehouse", [L2_GOAL[0], GY + 0.5, L2_GOAL[2]], 180),
+               marker("Parking", [X(3) + 2, GY + 0.5, Z(1) + 20], 0),
                marker("NearThugs", [WAREHOUSE[0], GY + 0.05, WAREHOUSE[2] + 17], 180)]),
     ])
 
