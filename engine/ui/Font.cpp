@@ -52,42 +52,47 @@ const Font* Font::Get(const std::string& name) {
 bool Font::Bake(const std::vector<unsigned char>& ttf) {
     stbtt_fontinfo info;
     if (!stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) return false;
-    int w = 1024, h = 512;
+    // The smallest bitmap the glyphs fit in keeps the shared atlas page free for the rest.
+    const int w = 1000;
+    int h = 0;
     std::vector<unsigned char> mono;
     std::vector<stbtt_bakedchar> baked(kCount);
-    for (;;) {
-        mono.assign(static_cast<size_t>(w * h), 0);
-        int r = stbtt_BakeFontBitmap(ttf.data(), 0, kBakeSize, mono.data(), w, h, kFirst, kCount, baked.data());
-        if (r > 0) break;
-        if (h >= 2048) return false;
-        h *= 2;
+    for (int tryH : {320, 384, 448, 512, 768, 1024, 2048}) {
+        mono.assign(static_cast<size_t>(w * tryH), 0);
+        if (stbtt_BakeFontBitmap(ttf.data(), 0, kBakeSize, mono.data(), w, tryH, kFirst, kCount, baked.data()) > 0) {
+            h = tryH;
+            break;
+        }
     }
+    if (h == 0) return false;
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
     ascent_ = ascent * scale / kBakeSize;
     descent_ = -descent * scale / kBakeSize;
     lineGap_ = (ascent - descent + gap) * scale / kBakeSize;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w * h * 4));
+    for (size_t i = 0; i < mono.size(); ++i) {
+        rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+        rgba[i * 4 + 3] = mono[i];
+    }
+    AtlasRegion region = TextureStore::Shared().Place(w, h, rgba.data());
+    texture_ = region.texture;
+    Vec2 uvPerPixel = (region.uvMax - region.uvMin) / Vec2(static_cast<float>(w), static_cast<float>(h));
     glyphs_.resize(kCount);
     for (int i = 0; i < kCount; ++i) {
         const stbtt_bakedchar& b = baked[static_cast<size_t>(i)];
         Glyph& g = glyphs_[static_cast<size_t>(i)];
-        g.u0 = b.x0 / static_cast<float>(w);
-        g.v0 = b.y0 / static_cast<float>(h);
-        g.u1 = b.x1 / static_cast<float>(w);
-        g.v1 = b.y1 / static_cast<float>(h);
+        g.u0 = region.uvMin.x + b.x0 * uvPerPixel.x;
+        g.v0 = region.uvMin.y + b.y0 * uvPerPixel.y;
+        g.u1 = region.uvMin.x + b.x1 * uvPerPixel.x;
+        g.v1 = region.uvMin.y + b.y1 * uvPerPixel.y;
         g.x0 = b.xoff / kBakeSize;
         g.y0 = b.yoff / kBakeSize;
         g.x1 = (b.xoff + (b.x1 - b.x0)) / kBakeSize;
         g.y1 = (b.yoff + (b.y1 - b.y0)) / kBakeSize;
         g.advance = b.xadvance / kBakeSize;
     }
-    std::vector<uint8_t> rgba(static_cast<size_t>(w * h * 4));
-    for (size_t i = 0; i < mono.size(); ++i) {
-        rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-        rgba[i * 4 + 3] = mono[i];
-    }
-    texture_ = TextureStore::Shared().Create(w, h, std::move(rgba));
     return true;
 }
 

@@ -17,7 +17,7 @@ struct TextLine {
     float width = 0.0f;
 };
 
-// A TrueType font baked once into an atlas in the TextureStore (Latin-1 glyphs), drawn at any size.
+// A TrueType font baked once into the TextureStore's atlas (Latin-1 glyphs), drawn at any size.
 class Font {
 public:
     // "regular" and "bold" (DejaVu Sans, the shipped copy under assets/fonts or Debian's), or a

@@ -66,7 +66,8 @@ void Image::Draw(UIDrawList& list, const LayoutRect& rect) {
                 const Vec2 c[4] = {{xs[i], ys[j]}, {xs[i + 1], ys[j]}, {xs[i + 1], ys[j + 1]}, {xs[i], ys[j + 1]}};
                 Vec2 p[4];
                 for (int k = 0; k < 4; ++k) p[k] = r.Rotate(c[k]);
-                const Vec2 uv[4] = {{us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
+                const Vec2 uv[4] = {sprite.UV({us[i], vs[j]}), sprite.UV({us[i + 1], vs[j]}), sprite.UV({us[i + 1], vs[j + 1]}),
+                                    sprite.UV({us[i], vs[j + 1]})};
                 list.Quad(sprite.Texture(), p, uv, DrawColor());
             }
         return;
@@ -87,7 +88,7 @@ void Image::Draw(UIDrawList& list, const LayoutRect& rect) {
     const Vec2 corners[4] = {{p0.x, p0.y}, {p1.x, p0.y}, {p1.x, p1.y}, {p0.x, p1.y}};
     Vec2 p[4];
     for (int i = 0; i < 4; ++i) p[i] = r.Rotate(corners[i]);
-    const Vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
+    const Vec2 uv[4] = {sprite.UV({uv0.x, uv0.y}), sprite.UV({uv1.x, uv0.y}), sprite.UV({uv1.x, uv1.y}), sprite.UV({uv0.x, uv1.y})};
     list.Quad(sprite.Texture(), p, uv, DrawColor());
 }
 

@@ -167,7 +167,10 @@ std::unique_ptr<SpriteData> Rasterise(const std::string& name, const Shape& shap
             rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = grey;
             rgba[i * 4 + 3] = d->alpha[i] = static_cast<uint8_t>(a * 255.0f + 0.5f);
         }
-    d->texture = TextureStore::Shared().Create(shape.width, shape.height, std::move(rgba));
+    AtlasRegion r = TextureStore::Shared().Place(shape.width, shape.height, rgba.data());
+    d->texture = r.texture;
+    d->uvMin = r.uvMin;
+    d->uvMax = r.uvMax;
     return d;
 }
 
@@ -197,7 +200,10 @@ std::unique_ptr<SpriteData> LoadPng(const std::string& name, std::string& error)
     stbi_image_free(px);
     d->alpha.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (size_t i = 0; i < d->alpha.size(); ++i) d->alpha[i] = rgba[i * 4 + 3];
-    d->texture = TextureStore::Shared().Create(w, h, std::move(rgba));
+    AtlasRegion r = TextureStore::Shared().Place(w, h, rgba.data());
+    d->texture = r.texture;
+    d->uvMin = r.uvMin;
+    d->uvMax = r.uvMax;
     return d;
 }
 
@@ -211,6 +217,13 @@ std::map<std::string, std::unique_ptr<SpriteData>>& Cache() {
 const std::string& Sprite::Name() const {
     static const std::string none;
     return data_ ? data_->name : none;
+}
+
+int Sprite::Texture() const { return data_ ? data_->texture : TextureStore::Shared().White().texture; }
+
+Vec2 Sprite::UV(Vec2 local) const {
+    if (!data_) return TextureStore::Shared().White().uvMin;
+    return data_->uvMin + (data_->uvMax - data_->uvMin) * local;
 }
 
 Sprite Sprite::Load(const std::string& name, std::string* error) {

@@ -12,6 +12,7 @@ namespace eng {
 struct SpriteData {
     std::string name;
     int texture = 0;
+    Vec2 uvMin{0.0f}, uvMax{1.0f};  // where it sits in its texture
     int width = 1;
     int height = 1;
     std::vector<uint8_t> alpha;  // width * height, rows top to bottom
@@ -38,8 +39,10 @@ public:
     const SpriteData* Data() const { return data_; }
     // The name it was loaded by, or "" for the empty sprite.
     const std::string& Name() const;
-    // Texture id in the TextureStore (the white texture for the empty sprite).
-    int Texture() const { return data_ ? data_->texture : 0; }
+    // Texture id in the TextureStore (the white spot's for the empty sprite).
+    int Texture() const;
+    // Texture coordinates of a point 0..1 across and down the sprite.
+    Vec2 UV(Vec2 local) const;
     // Alpha 0..1 at a point 0..1 across and down; 1 for the empty sprite.
     float AlphaAt(Vec2 uv) const { return data_ ? data_->AlphaAt(uv) : 1.0f; }
     // Unstretched edges for sliced drawing (left, top, right, bottom pixels); 0 for none.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextureStore.h"
+
 namespace eng {
 
 namespace {
@@ -54,14 +57,19 @@ void UIDrawList::Rect(int texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, V
     Quad(texture, p, uv, color);
 }
 
-void UIDrawList::RotatedRect(int texture, Vec2 centre, Vec2 size, float radians, Vec4 color) {
+void UIDrawList::SpriteQuad(const Sprite& sprite, Vec2 centre, Vec2 size, float radians, Vec4 color) {
     float c = std::cos(radians), s = std::sin(radians);
     Vec2 h = size * 0.5f;
     const Vec2 local[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
     Vec2 p[4];
     for (int i = 0; i < 4; ++i) p[i] = centre + Vec2(local[i].x * c - local[i].y * s, local[i].x * s + local[i].y * c);
-    const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    Quad(texture, p, uv, color);
+    const Vec2 uv[4] = {sprite.UV({0, 0}), sprite.UV({1, 0}), sprite.UV({1, 1}), sprite.UV({0, 1})};
+    Quad(sprite.Texture(), p, uv, color);
+}
+
+void UIDrawList::Solid(Vec2 min, Vec2 max, Vec4 color) {
+    const AtlasRegion& w = TextureStore::Shared().White();
+    Rect(w.texture, min, max, w.uvMin, w.uvMax, color);
 }
 
 void UIDrawList::Line(Vec2 a, Vec2 b, float width, Vec4 color) {
@@ -70,8 +78,9 @@ void UIDrawList::Line(Vec2 a, Vec2 b, float width, Vec4 color) {
     if (len < 1e-4f) return;
     Vec2 n = Vec2(-d.y, d.x) * (0.5f * width / len);
     const Vec2 p[4] = {a + n, b + n, b - n, a - n};
-    const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    Quad(0, p, uv, color);
+    const AtlasRegion& w = TextureStore::Shared().White();
+    const Vec2 uv[4] = {w.uvMin, w.uvMin, w.uvMin, w.uvMin};
+    Quad(w.texture, p, uv, color);
 }
 
 void UIDrawList::PushScissor(Vec2 min, Vec2 max) {

@@ -6,6 +6,8 @@
 
 namespace eng {
 
+class Sprite;
+
 // One UI vertex: screen position in pixels (y down), texture coordinates, colour.
 struct UIVertex {
     float x, y;
@@ -38,9 +40,11 @@ struct UIDrawList {
     void Quad(int texture, const Vec2 p[4], const Vec2 uv[4], Vec4 color);
     // An axis-aligned rectangle [min, max] with texture rectangle [uvMin, uvMax].
     void Rect(int texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Vec4 color);
-    // A rectangle of `size` centred at `centre`, rotated by `radians` (clockwise on screen).
-    void RotatedRect(int texture, Vec2 centre, Vec2 size, float radians, Vec4 color);
-    // A line from a to b of `width` pixels (untextured).
+    // A sprite of `size` centred at `centre`, rotated by `radians` (clockwise on screen).
+    void SpriteQuad(const Sprite& sprite, Vec2 centre, Vec2 size, float radians, Vec4 color);
+    // A rectangle of plain colour.
+    void Solid(Vec2 min, Vec2 max, Vec4 color);
+    // A line from a to b of `width` pixels in plain colour.
     void Line(Vec2 a, Vec2 b, float width, Vec4 color);
     // Clips what follows to a rectangle (screen pixels) until PopScissor; nests by intersection.
     void PushScissor(Vec2 min, Vec2 max);

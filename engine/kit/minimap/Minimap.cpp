@@ -52,13 +52,13 @@ void Minimap::DrawBlip(UIDrawList& list, const LayoutRect& rect, Vec3 world, Vec
     // Held inside the edge when off the map, so the player sees which way to go.
     p.x = std::clamp(p.x, rect.min.x + half, rect.max.x - half);
     p.y = std::clamp(p.y, rect.min.y + half, rect.max.y - half);
-    list.RotatedRect(dot.Texture(), p, Vec2(half * 2.0f), 0.0f, colour);
+    list.SpriteQuad(dot, p, Vec2(half * 2.0f), 0.0f, colour);
 }
 
 void Minimap::Draw(UIDrawList& list, const LayoutRect& rect) {
     static const Sprite dot = Sprite::Load("round");
     static const Sprite arrow = Sprite::Load("arrow");
-    list.Rect(0, rect.min, rect.max, Vec2(0.0f), Vec2(1.0f), DrawColor());
+    list.Solid(rect.min, rect.max, DrawColor());
     Vec3 centre;
     Vec2 right, up;
     Frame(centre, right, up);
@@ -101,7 +101,7 @@ void Minimap::Draw(UIDrawList& list, const LayoutRect& rect) {
             Vec3 f = t->Forward();
             heading = std::atan2(f.x, f.z);
         }
-    list.RotatedRect(arrow.Texture(), mid, Vec2(playerSize * rect.scale), heading, playerColor * tint);
+    list.SpriteQuad(arrow, mid, Vec2(playerSize * rect.scale), heading, playerColor * tint);
 }
 
 void Minimap::Describe(FieldTable<Minimap>& t) {

@@ -48,13 +48,13 @@ void NavigationMarkers::Draw(UIDrawList& list, const LayoutRect& rect) {
         if (v.onScreen) {
             v.position = screen;
             v.angle = 0.0f;
-            list.RotatedRect(marker.Texture(), screen - Vec2(0, s * 0.5f), Vec2(s), 0.0f, col);
+            list.SpriteQuad(marker, screen - Vec2(0, s * 0.5f), Vec2(s), 0.0f, col);
         } else {
             if (glm::length(d) < 1e-3f) d = Vec2(0, 1);
             float k = std::min(half.x / std::max(std::abs(d.x), 1e-4f), half.y / std::max(std::abs(d.y), 1e-4f));
             v.position = mid + d * k;
             v.angle = std::atan2(d.x, -d.y);
-            list.RotatedRect(arrow.Texture(), v.position, Vec2(s), v.angle, col);
+            list.SpriteQuad(arrow, v.position, Vec2(s), v.angle, col);
         }
         if (font) {
             char buf[24];

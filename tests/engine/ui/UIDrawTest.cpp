@@ -22,7 +22,7 @@ void Bounds(const UIDrawList& l, const UIBatch& b, Vec2& mn, Vec2& mx) {
 }
 }  // namespace
 
-TEST_F(UIDrawTest, DrawsCanvasesInSortOrderWithTheirTextures) {
+TEST_F(UIDrawTest, DrawsCanvasesInSortOrderFromOneSharedAtlas) {
     Canvas* top = MakeCanvas("Top", 5);
     Canvas* bottom = MakeCanvas("Bottom", 0);
     auto* badge = MakeRect(&top->GetObject(), "Badge", {100, 100}, {64, 64})->AddComponent<Image>();
@@ -30,22 +30,45 @@ TEST_F(UIDrawTest, DrawsCanvasesInSortOrderWithTheirTextures) {
     auto* label = MakeRect(&bottom->GetObject(), "Label", {400, 100}, {300, 60})->AddComponent<Text>();
     label->text = "Siren";
     MakeRect(&bottom->GetObject(), "Hidden", {600, 100}, {50, 50})->AddComponent<Image>()->GetObject().SetActive(false);
+    MakeRect(&bottom->GetObject(), "Plain", {700, 100}, {50, 50})->AddComponent<Image>();
 
     UIDrawList list;
     ui.BuildDrawList(list);
-    ASSERT_EQ(list.batches.size(), 2u);
     const Font* font = Font::Get("regular");
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(list.batches[0].texture, font->Texture());          // the lower canvas first
-    EXPECT_EQ(list.batches[0].indexCount, 5u * 6u);               // one quad a letter
-    EXPECT_EQ(list.batches[1].texture, badge->sprite.Texture());  // then the badge over it
+    // Glyphs, the plain square and the badge come from one texture: a single batch.
+    ASSERT_EQ(list.batches.size(), 1u);
+    EXPECT_EQ(font->Texture(), badge->sprite.Texture());
+    ASSERT_EQ(list.indices.size(), (5u + 1u + 1u) * 6u);
+    // The lower canvas first: five letters, the plain square, then the badge on top.
     Vec2 mn, mx;
-    Bounds(list, list.batches[0], mn, mx);
+    UIBatch letters{list.batches[0].texture, 0, 5 * 6};
+    Bounds(list, letters, mn, mx);
     EXPECT_GE(mn.x, 250.0f);
     EXPECT_LE(mx.x, 550.0f);
     EXPECT_GE(mn.y, 70.0f);
     EXPECT_LE(mx.y, 130.0f);
-    ASSERT_NE(TextureStore::Shared().Get(font->Texture()), nullptr);
+    UIBatch last{list.batches[0].texture, 6 * 6, 6};
+    Bounds(list, last, mn, mx);
+    EXPECT_EQ(mn, Vec2(68, 68));
+    EXPECT_EQ(mx, Vec2(132, 132));
+
+    // The badge's texture coordinates land on its own pixels: opaque middle, clear corner.
+    const CpuTexture* atlas = TextureStore::Shared().Get(badge->sprite.Texture());
+    ASSERT_NE(atlas, nullptr);
+    auto alphaAt = [&](Vec2 uv) {
+        int x = static_cast<int>(uv.x * atlas->width), y = static_cast<int>(uv.y * atlas->height);
+        return atlas->pixels[(static_cast<size_t>(y) * atlas->width + x) * 4 + 3];
+    };
+    const UIVertex& corner = list.vertices[list.vertices.size() - 4];
+    const UIVertex& opposite = list.vertices[list.vertices.size() - 2];
+    EXPECT_EQ(alphaAt({corner.u + 0.0005f, corner.v + 0.0005f}), 0);
+    EXPECT_EQ(alphaAt({(corner.u + opposite.u) * 0.5f, (corner.v + opposite.v) * 0.5f}), 255);
+    // The plain square samples white.
+    const UIVertex& plain = list.vertices[list.vertices.size() - 8];
+    int px = static_cast<int>(plain.u * atlas->width), py = static_cast<int>(plain.v * atlas->height);
+    EXPECT_EQ(atlas->pixels[(static_cast<size_t>(py) * atlas->width + px) * 4 + 0], 255);
+    EXPECT_EQ(atlas->pixels[(static_cast<size_t>(py) * atlas->width + px) * 4 + 3], 255);
 }
 
 TEST_F(UIDrawTest, FilledImageCoversItsFillAmount) {
