@@ -19,9 +19,10 @@ struct PhysicsProxy {
 
 namespace eng {
 
-// Broadphase groups of the engine's collision objects. Masks follow the usual rules: statics
-// meet only moving bodies and body triggers; kinematics do not meet statics or each other;
-// triggers without a body meet only moving things.
+// Broadphase groups of the engine's collision objects. Statics meet only dynamic bodies;
+// kinematics do not meet statics or each other; triggers meet only moving things (a trigger
+// carried by a body does not report the static scenery it sweeps through: that would cost a
+// mesh test per vehicle and step for events nothing listens to).
 namespace PhysicsGroups {
 constexpr int Static = 1 << 6;
 constexpr int Dynamic = 1 << 7;
@@ -31,11 +32,11 @@ constexpr int BodyTrigger = 1 << 10;
 constexpr int Query = 1 << 11;  // rays and sweeps
 constexpr int Solids = Static | Dynamic | Kinematic;
 constexpr int Triggers = StaticTrigger | BodyTrigger;
-constexpr int StaticMask = Dynamic | BodyTrigger | Query;
+constexpr int StaticMask = Dynamic | Query;
 constexpr int DynamicMask = Solids | Triggers | Query;
 constexpr int KinematicMask = Dynamic | Triggers | Query;
 constexpr int StaticTriggerMask = Dynamic | Kinematic | BodyTrigger | Query;
-constexpr int BodyTriggerMask = Solids | Triggers | Query;
+constexpr int BodyTriggerMask = Dynamic | Kinematic | Triggers | Query;
 }  // namespace PhysicsGroups
 
 }  // namespace eng

@@ -144,10 +144,12 @@ TEST_F(TriggerTest, TriggerMovesWithItsDynamicBody) {
     Object* post = world->CreateObject("Post");
     post->local.position = Vec3(0, 1, 6.5f);
     post->AddComponent<BoxCollider>()->size = Vec3(0.5f, 2, 0.5f);
+    post->AddComponent<RigidBody>()->isKinematic = true;
     Frames(1);
     rb->SetVelocity(Vec3(3, 0, 0));
     Seconds(3.0f);
     // The post stands beside the cart's path: only the sensor met it, and the cart went on.
+    // (It is a kinematic body: a trigger carried by a body does not report static scenery.)
     EXPECT_EQ(lines, (Lines{"Sensor enter Post", "Sensor exit Post"}));
     EXPECT_GT(cart->Position().x, 2.5f);
 }
@@ -204,5 +206,50 @@ TEST_F(TriggerTest, ChangingIsTriggerAtRunTimeTakesEffect) {
     Seconds(1.0f);
     EXPECT_LT(rb->GetObject().Position().y, -1.0f);
 }
+
+enum class Kind { Static, Dynamic, Kinematic, StaticTrigger, BodyTrigger };
+
+struct PairCase {
+    Kind a, b;
+    bool reported;
+};
+
+class PairRules : public PhysicsFixture, public ::testing::WithParamInterface<PairCase> {
+protected:
+    Object* Make(const char* name, Kind k, Vec3 at) {
+        Object* o = world->CreateObject(name);
+        o->local.position = at;
+        auto* box = o->AddComponent<BoxCollider>();
+        box->isTrigger = k == Kind::StaticTrigger || k == Kind::BodyTrigger;
+        if (k == Kind::Dynamic || k == Kind::Kinematic || k == Kind::BodyTrigger) {
+            auto* rb = o->AddComponent<RigidBody>();
+            rb->useGravity = false;
+            rb->isKinematic = k == Kind::Kinematic;
+        }
+        o->AddComponent<EventLog>()->lines = &lines;
+        return o;
+    }
+    std::vector<std::string> lines;
+};
+
+// Two overlapping boxes of every pairing that involves a trigger: who hears of it.
+TEST_P(PairRules, TriggerEventsFollowTheBodyKinds) {
+    Make("A", GetParam().a, Vec3(0, 5, 0));
+    Make("B", GetParam().b, Vec3(0.5f, 5, 0));
+    Frames(2);
+    if (GetParam().reported) EXPECT_EQ(lines.size(), 2u);
+    else EXPECT_TRUE(lines.empty()) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, PairRules,
+                         ::testing::Values(PairCase{Kind::StaticTrigger, Kind::Dynamic, true},
+                                           PairCase{Kind::StaticTrigger, Kind::Kinematic, true},
+                                           PairCase{Kind::StaticTrigger, Kind::BodyTrigger, true},
+                                           PairCase{Kind::StaticTrigger, Kind::Static, false},
+                                           PairCase{Kind::StaticTrigger, Kind::StaticTrigger, false},
+                                           PairCase{Kind::BodyTrigger, Kind::Dynamic, true},
+                                           PairCase{Kind::BodyTrigger, Kind::Kinematic, true},
+                                           PairCase{Kind::BodyTrigger, Kind::BodyTrigger, true},
+                                           PairCase{Kind::BodyTrigger, Kind::Static, false}));
 
 }  // namespace
