@@ -12,22 +12,7 @@
 #include "engine/kit/flight/HelicopterFlight.h"
 #include "engine/kit/world/CityGenerator.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
-#include "engine/kit/ads/AdsTypes.h"
-#include "engine/kit/anim/AnimKitTypes.h"
-#include "engine/kit/character/CharacterKitTypes.h"
-#include "engine/kit/flight/FlightKitTypes.h"
-#include "engine/kit/minimap/MinimapTypes.h"
-#include "engine/kit/text/TextKitTypes.h"
-#include "engine/kit/vehicles/VehicleKitTypes.h"
-#include "engine/kit/world/KitWorldTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/runtime/EngineHost.h"
-#include "engine/ui/UISystem.h"
-#include "engine/ui/UITypes.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameTypes.h"
 #include "game/frontend/VehicleSelection.h"
@@ -53,32 +38,13 @@ protected:
         GameManager::Chopperget = false;
         VehicleSelection::_index = 0;
         AdService::SetInstance(&ads);
-        // Every module's types and systems, whether or not the host wires them in already.
-        eng::EngineHost::registerGameTypes = [] {
-            eng::RegisterPhysicsTypes();
-            eng::RegisterRenderTypes();
-            eng::RegisterAudioTypes();
-            eng::RegisterUITypes();
-            eng::RegisterAdsTypes();
-            eng::RegisterAnimKitTypes();
-            eng::RegisterCharacterKitTypes();
-            eng::RegisterFlightKitTypes();
-            eng::RegisterMinimapTypes();
-            eng::RegisterTextKitTypes();
-            eng::RegisterKitWorldTypes();
-            eng::RegisterVehicleKitTypes();
-            RegisterGameTypes();
-        };
-        eng::EngineHost::onBoot = [](eng::EngineHost& h) {
-            if (!h.GetWorld().GetSystem<eng::PhysicsWorld>()) h.AddSystem<eng::PhysicsWorld>();
-            if (!h.GetWorld().GetSystem<eng::UISystem>()) h.AddSystem<eng::UISystem>();
-            if (!h.GetWorld().GetSystem<eng::AudioSystem>()) h.AddSystem<eng::AudioSystem>();
-        };
+        eng::EngineHost::registerGameTypes = [] { RegisterGameTypes(); };
         eng::RunOptions o;
         o.headless = true;
         o.quiet = true;
         o.firstScene = "GamePlay";
         o.memoryMb = 8192;
+        o.dataDir = ::testing::TempDir() + "siren-city-gameplay-scene";
         host = std::make_unique<eng::EngineHost>(o);
         booted = host->Boot();
         if (!booted)
@@ -86,7 +52,6 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        eng::EngineHost::onBoot = nullptr;
         AdService::SetInstance(nullptr);
         eng::Device::SetSystemMemoryMB(0);
     }
