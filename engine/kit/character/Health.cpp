@@ -26,7 +26,11 @@ void Health::Awake() {
     currentHealth = std::min(currentHealth, maxHealth);
 }
 
-void Health::OnEnable() { live_.push_back(this); }
+void Health::OnEnable() {
+    live_.push_back(this);
+    // Killed while hidden: it falls once it shows again.
+    if (dead_ && !lying_) fall_ = StartSequence(FallOver());
+}
 
 void Health::OnDisable() { live_.erase(std::remove(live_.begin(), live_.end(), this), live_.end()); }
 

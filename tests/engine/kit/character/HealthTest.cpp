@@ -125,6 +125,21 @@ TEST_F(HealthTest, BadSceneValuesFallBackToFullHealth) {
     EXPECT_EQ(deaths, 0);
 }
 
+TEST_F(HealthTest, KilledWhileHiddenCountsAtOnceAndFallsWhenShown) {
+    Health* h = Character("Hidden");
+    Object& o = h->GetObject();
+    Frames(1);
+    o.SetActive(false);
+    h->Kill();
+    EXPECT_EQ(deaths, 1);
+    Frames(60);
+    EXPECT_NEAR(o.Up().y, 1.0f, 1e-4f) << "nothing moves while hidden";
+    o.SetActive(true);
+    Frames(60);
+    EXPECT_NEAR(o.Up().y, 0.0f, 1e-3f);
+    EXPECT_EQ(deaths, 1);
+}
+
 TEST_F(HealthTest, TheDeadFallOverAndStopFightingRevivedStandUp) {
     Health* h = Character("Enemy");
     Object& o = h->GetObject();
