@@ -26,16 +26,37 @@ void ThirdPersonCamera::Snap() {
         yaw_ = glm::degrees(std::atan2(f.x, f.z));
     }
     current_ = distance;
+    lookIdle_ = 0.0f;
     Place(0.0f, true);
+    if (const Object* t = target.Get()) lastTargetPos_ = t->Position();
 }
 
 void ThirdPersonCamera::LateUpdate() {
     // Orbiting answers the player even while the game is paused.
     const float dt = Time::unscaledDeltaTime;
-    yaw_ += Input::Axis(Input::LookX) * orbitSpeed * dt;
+    const float lookX = Input::Axis(Input::LookX), lookY = Input::Axis(Input::LookY);
+    lookIdle_ = std::fabs(lookX) + std::fabs(lookY) > 0.01f ? 0.0f : lookIdle_ + dt;
+    Follow(Time::deltaTime);
+    yaw_ += lookX * orbitSpeed * dt;
     yaw_ = std::remainder(yaw_, 360.0f);
-    pitch = std::clamp(pitch - Input::Axis(Input::LookY) * orbitSpeed * dt, minPitch, maxPitch);
+    pitch = std::clamp(pitch - lookY * orbitSpeed * dt, minPitch, maxPitch);
     Place(dt, false);
+}
+
+void ThirdPersonCamera::Follow(float dt) {
+    const Object* t = target.Get();
+    if (!t || dt <= 0.0f) return;
+    const Vec3 p = t->Position();
+    Vec3 moved = p - lastTargetPos_;
+    lastTargetPos_ = p;
+    moved.y = 0.0f;
+    const float speed = glm::length(moved) / dt;
+    if (followSpeed <= 0.0f || lookIdle_ < 1.0f || speed < 0.5f || speed > 50.0f) return;  // > 50: teleported
+    const Vec3 f = t->Forward();
+    const float want = glm::degrees(std::atan2(f.x, f.z));
+    const float diff = std::remainder(want - yaw_, 360.0f);
+    const float step = followSpeed * std::min(speed / 3.0f, 1.0f) * dt;
+    yaw_ += std::clamp(diff, -step, step);
 }
 
 void ThirdPersonCamera::Place(float dt, bool snap) {
@@ -73,6 +94,7 @@ void ThirdPersonCamera::Describe(FieldTable<ThirdPersonCamera>& t) {
     t.Field("orbitSpeed", &ThirdPersonCamera::orbitSpeed);
     t.Field("returnSpeed", &ThirdPersonCamera::returnSpeed);
     t.Field("collisionMargin", &ThirdPersonCamera::collisionMargin);
+    t.Field("followSpeed", &ThirdPersonCamera::followSpeed);
     t.Property("yaw", [](ThirdPersonCamera& c) { return c.Yaw(); }, [](ThirdPersonCamera& c, float v) { c.SetYaw(v); });
 }
 

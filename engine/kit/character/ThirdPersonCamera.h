@@ -8,7 +8,8 @@ namespace eng {
 template <class T>
 class FieldTable;
 
-// Follows a character from behind and above, orbiting with the LookX/LookY axes. When a wall or
+// Follows a character from behind and above, orbiting with the LookX/LookY axes, and swings back
+// behind it while it walks and nobody orbits. When a wall or
 // anything solid stands between the character and the camera, the camera pulls in in front of it
 // and eases back out once the view is clear. Sits on the camera object itself.
 class ThirdPersonCamera : public Component {
@@ -23,6 +24,8 @@ public:
     float orbitSpeed = 180.0f;    // degrees per second at full axis
     float returnSpeed = 6.0f;     // metres per second when easing back out after a pull-in
     float collisionMargin = 0.2f; // kept between the camera and what it pulled in for
+    float followSpeed = 60.0f;    // degrees per second it swings back behind a walking target
+                                  // once the look axes have rested a second (0: never)
 
     void Awake() override;
     void OnEnable() override;
@@ -41,8 +44,12 @@ public:
 private:
     void Place(float dt, bool snap);
 
+    void Follow(float dt);
+
     float yaw_ = 0.0f;
     float current_ = 0.0f;
+    float lookIdle_ = 0.0f;       // seconds since the look axes last moved
+    Vec3 lastTargetPos_{0.0f};
 };
 
 }  // namespace eng

@@ -258,4 +258,25 @@ TEST_F(Walking, CameraFollowsBehindAndPullsInFrontOfAWall) {
     EXPECT_NEAR(cam->CurrentDistance(), cam->distance, 1e-3f) << "eases back out";
 }
 
+TEST_F(Walking, CameraSwingsBackBehindAWalkingCharacterUnlessOrbited) {
+    Object* camObj = world.CreateObject("Cam");
+    auto* cam = camObj->AddComponent<ThirdPersonCamera>();
+    cam->target = player;
+    cam->Snap();
+    controller->cameraObject = camObj;
+    // Turn the character round to face the camera, then walk that way: the camera comes round.
+    controller->playerControlled = false;
+    controller->Move({0, 0, -1}, false);
+    Seconds(4);
+    EXPECT_LT(camObj->Forward().z, -0.8f) << "behind it again, looking the way it walks";
+    // Being orbited, it stays where the player put it.
+    controller->Move({0, 0, 1}, false);
+    Input::SetAxis(Input::LookX, 0.001f);
+    for (int i = 0; i < 240; ++i) {
+        Input::SetAxis(Input::LookX, i % 30 == 0 ? 0.02f : 0.0f);
+        Seconds(1.0f / 60.0f);
+    }
+    EXPECT_LT(camObj->Forward().z, -0.7f) << "kept the orbit while the look axes were busy";
+}
+
 }  // namespace
