@@ -499,25 +499,6 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
         gl_.VertexAttrib4f(7, 0, 0, 0, 1);
         gl_.VertexAttrib4f(8, 1, 1, 1, 1);
         gl_.VertexAttrib4f(9, 0, 0, 0, 0);
-        // Nearest first so hidden surfaces fail the depth test early; the ground goes last.
-        batchOrder_.clear();
-        for (size_t i = 0; i < batches_.size(); ++i) {
-            const GpuBatch& b = batches_[i];
-            if (!BoxVisible(planes, b.min, b.max)) continue;
-            float dist = glm::length(glm::clamp(camPos, b.min, b.max) - camPos);
-            if (dist > farCull || (b.drawDistance > 0.0f && dist > b.drawDistance)) continue;
-            batchOrder_.push_back({b.backdrop ? 1e9f : dist, static_cast<int>(i)});
-        }
-        std::sort(batchOrder_.begin(), batchOrder_.end());
-        for (auto& entry : batchOrder_) {
-            const GpuBatch& b = batches_[static_cast<size_t>(entry.second)];
-            gl_.BindVertexArray(b.vao);
-            gl_.DrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            ++stats_.staticBatches;
-            stats_.triangles += b.indexCount / 3;
-        }
-
         // Dynamic renderers, bucketed by mesh, culled by bounding sphere.
         if (buckets_.size() < static_cast<size_t>(MeshLibrary::Count())) buckets_.resize(static_cast<size_t>(MeshLibrary::Count()));
         usedBuckets_.clear();
@@ -582,6 +563,25 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             stats_.triangles += g.indexCount / 3 * static_cast<int>(bucket.size());
             first += bucket.size();
             bucket.clear();
+        }
+
+        // Static batches after them, nearest first; the ground goes last.
+        batchOrder_.clear();
+        for (size_t i = 0; i < batches_.size(); ++i) {
+            const GpuBatch& b = batches_[i];
+            if (!BoxVisible(planes, b.min, b.max)) continue;
+            float dist = glm::length(glm::clamp(camPos, b.min, b.max) - camPos);
+            if (dist > farCull || (b.drawDistance > 0.0f && dist > b.drawDistance)) continue;
+            batchOrder_.push_back({b.backdrop ? 1e9f : dist, static_cast<int>(i)});
+        }
+        std::sort(batchOrder_.begin(), batchOrder_.end());
+        for (auto& entry : batchOrder_) {
+            const GpuBatch& b = batches_[static_cast<size_t>(entry.second)];
+            gl_.BindVertexArray(b.vao);
+            gl_.DrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            ++stats_.staticBatches;
+            stats_.triangles += b.indexCount / 3;
         }
 
         // Sky where nothing was drawn (depth still at the far plane).

@@ -294,6 +294,8 @@ int RunWindowed(EngineHost& host) {
         std::vector<uint8_t> pixels;
         bool first = true;
         auto last = Clock::now();
+        auto loopStart = last;
+        int64_t frames = 0;
         while (code == 0) {
             auto frameStart = Clock::now();
             SDL_Event e;
@@ -342,6 +344,7 @@ int RunWindowed(EngineHost& host) {
                     w.pendingShot.clear();
                 }
                 SDL_GL_SwapWindow(w.window);
+                ++frames;
                 if (first) {
                     first = false;
                     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -356,6 +359,10 @@ int RunWindowed(EngineHost& host) {
                 if (Clock::now() < due) std::this_thread::sleep_until(due);
             }
         }
+        double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
+        if (frames > 0 && seconds > 0)
+            Log("windowed: " + std::to_string(frames) + " frames in " + std::to_string(seconds).substr(0, 5) + " s (" +
+                std::to_string(static_cast<int>(frames / seconds + 0.5)) + " fps)");
         if (code == 0) code = host.ExitCode();
         if (code == 0 && player) {
             code = player->ExitCode();
