@@ -368,6 +368,13 @@ def music_buttons():
     ])
 
 
+# What the markers and the minimap point at: the mission cubes in the free roam, then the level's
+# quarry (each is shown only while it is active).
+MISSION_TARGETS = (["LevelCubes/Cube%d" % i for i in range(1, 6)] +
+                   ["Levels/AICars/AICar1", "Levels/Content/L2/Goal", "Levels/EnemiesL2/Thug1", "Levels/EnemiesL2/Thug2",
+                    "Levels/EnemiesL2/Thug3", "Levels/RobberBikeL3", "Levels/AICars/AICar2", "Levels/AICars/AICar3"])
+
+
 def menus():
     pause = panel("PauseMenu", full(), "#000000b0", [
         label("Title", "PAUSED", at(0.5, 0.25, 0, 0, 500, 80), 56),
@@ -402,8 +409,9 @@ def menus():
     ], active=False)
     return [
         obj("Minimap", [at(0, 0, 130, 200, 220, 220), comp("Image", color="#10182080"),
-                        comp("Minimap", target="PlayerMarker")]),
-        obj("NavCanvas", [full(), comp("NavigationMarkers")], active=False),
+                        comp("Minimap", target="PlayerMarker", blips=MISSION_TARGETS)]),
+        obj("NavCanvas", [full(), comp("NavigationMarkers", targets=MISSION_TARGETS, player="PlayerMarker")],
+            active=False),
         panel("BlackPanel", full(), "#000000ff", active=False),
         panel("FadePanel", full(), "#00000080", active=False),
         label("Arrested", "ARRESTED!", at(0.5, 0.3, 0, 0, 600, 100), 64, "#ffd000", active=False),
