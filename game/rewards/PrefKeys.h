@@ -60,7 +60,9 @@ struct PrefKeys {
     // Read-modify-write of a total: read (absent gives 0), add, write the sum. Returns the sum.
     static int32_t AddToTotal(const Key& key, int32_t amount) {
         eng::PrefStore& store = eng::PrefStore::Instance();
-        const int32_t sum = store.GetInt(key.name, key.absentInt) + amount;
+        // No upper bound: the sum wraps like the device's 32-bit integers instead of overflowing.
+        const auto sum = static_cast<int32_t>(static_cast<uint32_t>(store.GetInt(key.name, key.absentInt)) +
+                                              static_cast<uint32_t>(amount));
         store.SetInt(key.name, sum);
         return sum;
     }
