@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerTarget.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/UIDrawList.h"
 #include "engine/ui/UIRect.h"
 
@@ -63,10 +64,10 @@ void UISystem::Layout() {
         return a->Sequence() < b->Sequence();
     });
     elements_.clear();
-    for (Canvas* c : order_) LayoutTree(&c->GetObject(), c->ScreenRect(), true);
+    for (Canvas* c : order_) LayoutTree(&c->GetObject(), c->ScreenRect(), true, Clip{});
 }
 
-void UISystem::LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot) {
+void UISystem::LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot, const Clip& clip) {
     LayoutRect rect = parent;
     if (!isCanvasRoot) {
         if (auto* r = o->GetComponent<UIRect>()) {
@@ -80,13 +81,22 @@ void UISystem::LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot
     }
     for (auto& comp : o->Components()) {
         auto* g = dynamic_cast<Graphic*>(comp.get());
-        if (g && g->IsActiveAndEnabled()) elements_.push_back({o, g, rect});
+        if (g && g->IsActiveAndEnabled()) elements_.push_back({o, g, rect, clip});
+    }
+    Clip inner = clip;
+    if (auto* m = o->GetComponent<RectMask>(); m && m->IsActiveAndEnabled()) {
+        Vec2 mn = rect.min, mx = rect.max;
+        if (clip.on) {
+            mn = glm::max(mn, clip.min);
+            mx = glm::max(mn, glm::min(mx, clip.max));
+        }
+        inner = Clip{true, mn, mx};
     }
     // Children drawn over parents; the rotation of a parent does not carry to its children.
     LayoutRect childParent = rect;
     childParent.rotation = 0.0f;
     for (auto& ch : o->Children())
-        if (ch->ActiveInHierarchy()) LayoutTree(ch.get(), childParent, false);
+        if (ch->ActiveInHierarchy()) LayoutTree(ch.get(), childParent, false, inner);
 }
 
 void UISystem::BuildDrawList(UIDrawList& list) {
@@ -94,7 +104,11 @@ void UISystem::BuildDrawList(UIDrawList& list) {
     list.Clear();
     list.screenWidth = Screen::width;
     list.screenHeight = Screen::height;
-    for (const Element& e : elements_) World::GuardFast(e.graphic, "Draw", [&] { e.graphic->Draw(list, e.rect); });
+    for (const Element& e : elements_) {
+        if (e.clip.on) list.PushScissor(e.clip.min, e.clip.max);
+        World::GuardFast(e.graphic, "Draw", [&] { e.graphic->Draw(list, e.rect); });
+        if (e.clip.on) list.PopScissor();
+    }
 }
 
 // ---- hit testing ----
@@ -102,7 +116,7 @@ void UISystem::BuildDrawList(UIDrawList& list) {
 Object* UISystem::Raycast(Vec2 p) const {
     for (size_t i = elements_.size(); i-- > 0;) {
         const Element& e = elements_[i];
-        if (e.graphic->raycastTarget && e.graphic->HitAt(e.rect, p)) return e.object;
+        if (e.graphic->raycastTarget && e.clip.Contains(p) && e.graphic->HitAt(e.rect, p)) return e.object;
     }
     return nullptr;
 }

@@ -54,10 +54,16 @@ public:
     static Object* HandlerObjectOf(Object* o);
 
 private:
+    struct Clip {
+        bool on = false;
+        Vec2 min{0.0f}, max{0.0f};
+        bool Contains(Vec2 p) const { return !on || (p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y); }
+    };
     struct Element {
         Object* object;
         Graphic* graphic;
         LayoutRect rect;
+        Clip clip;
     };
     struct PressState {
         int64_t id = -1;
@@ -65,7 +71,7 @@ private:
         Vec2 pressPosition{0.0f};
         Vec2 last{0.0f};
     };
-    void LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot);
+    void LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot, const Clip& clip);
     void BeginPress(PressState& s, const Pointer& p);
     void Drag(PressState& s, const Pointer& p);
     void Release(PressState& s, Vec2 at, bool allowClick);

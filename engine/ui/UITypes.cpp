@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
@@ -23,6 +24,7 @@ void RegisterUITypes() {
     Registry::Register<Text>("Text", "Graphic");
     Registry::Register<Button>("Button");
     Registry::Register<Slider>("Slider");
+    Registry::Register<RectMask>("RectMask");
     Registry::Register<ActionButton>("ActionButton");
     Registry::Register<Joystick>("Joystick");
     Registry::Register<SteeringWheel>("SteeringWheel");

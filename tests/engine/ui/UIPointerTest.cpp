@@ -1,5 +1,8 @@
 #include <map>
 
+#include "engine/ui/RectMask.h"
+#include "engine/ui/UIDrawList.h"
+
 #include "UIFixture.h"
 
 using namespace eng;
@@ -240,4 +243,25 @@ TEST_F(UIPointerTest, SliderFollowsTheFingerAlongItsDirection) {
     slider->interactable = false;
     Tap({640, 590});
     EXPECT_FLOAT_EQ(slider->Value(), 8.0f);
+}
+
+TEST_F(UIPointerTest, RectMaskClipsItsChildrenForTouchesAndDrawing) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    Object* list = MakeRect(&canvas->GetObject(), "List", {300, 300}, {200, 100});  // 200..400 x 250..350
+    list->AddComponent<Image>()->raycastTarget = false;
+    list->AddComponent<RectMask>();
+    Button* row = MakeButton(list, "Row", {100, 90}, {180, 60});  // reaches below the list, to y 370
+
+    Tap({300, 330});
+    EXPECT_EQ(row->ClickCount(), 1);
+    Tap({300, 360});  // on the row, but outside the list
+    EXPECT_EQ(row->ClickCount(), 1);
+
+    UIDrawList l;
+    ui.BuildDrawList(l);
+    ASSERT_EQ(l.batches.size(), 2u);
+    EXPECT_FALSE(l.batches[0].scissor);  // the list's own background
+    EXPECT_TRUE(l.batches[1].scissor);
+    EXPECT_EQ(l.batches[1].scissorY, 250);
+    EXPECT_EQ(l.batches[1].scissorH, 100);
 }
