@@ -17,17 +17,20 @@ void UIDrawList::Clear() {
     indices.clear();
     batches.clear();
     clips_.clear();
+    cameraBatches = 0;
+    breakNext_ = false;
 }
 
 UIBatch& UIDrawList::BatchFor(int texture) {
     Clip clip = clips_.empty() ? Clip{false, 0, 0, 0, 0} : clips_.back();
-    if (!batches.empty()) {
+    if (!batches.empty() && !breakNext_) {
         UIBatch& last = batches.back();
         bool sameClip = last.scissor == clip.on &&
                         (!clip.on || (last.scissorX == clip.x && last.scissorY == clip.y && last.scissorW == clip.w &&
                                       last.scissorH == clip.h));
         if (last.texture == texture && sameClip) return last;
     }
+    breakNext_ = false;
     UIBatch b;
     b.texture = texture;
     b.firstIndex = static_cast<uint32_t>(indices.size());

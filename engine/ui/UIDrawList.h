@@ -33,6 +33,9 @@ struct UIDrawList {
     std::vector<UIBatch> batches;
     int screenWidth = 0;
     int screenHeight = 0;
+    // Batches [0, cameraBatches) come from screen-space-camera canvases, which a renderer may
+    // draw under the 3D scene's nearer objects; the rest are overlays.
+    uint32_t cameraBatches = 0;
 
     // Empties the list for a new frame (capacity stays).
     void Clear();
@@ -49,6 +52,8 @@ struct UIDrawList {
     // Clips what follows to a rectangle (screen pixels) until PopScissor; nests by intersection.
     void PushScissor(Vec2 min, Vec2 max);
     void PopScissor();
+    // Makes the next quad start a new batch.
+    void Break() { breakNext_ = true; }
 
 private:
     UIBatch& BatchFor(int texture);
@@ -57,6 +62,7 @@ private:
         int x, y, w, h;
     };
     std::vector<Clip> clips_;
+    bool breakNext_ = false;
 };
 
 }  // namespace eng

@@ -64,10 +64,11 @@ void UISystem::Layout() {
         return a->Sequence() < b->Sequence();
     });
     elements_.clear();
-    for (Canvas* c : order_) LayoutTree(&c->GetObject(), c->ScreenRect(), true, Clip{});
+    for (Canvas* c : order_)
+        LayoutTree(&c->GetObject(), c->ScreenRect(), true, Clip{}, c->renderMode == Canvas::ScreenSpaceCamera);
 }
 
-void UISystem::LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot, const Clip& clip) {
+void UISystem::LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot, const Clip& clip, bool camera) {
     LayoutRect rect = parent;
     if (!isCanvasRoot) {
         if (auto* r = o->GetComponent<UIRect>()) {
@@ -81,7 +82,7 @@ void UISystem::LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot
     }
     for (auto& comp : o->Components()) {
         auto* g = dynamic_cast<Graphic*>(comp.get());
-        if (g && g->IsActiveAndEnabled()) elements_.push_back({o, g, rect, clip});
+        if (g && g->IsActiveAndEnabled()) elements_.push_back({o, g, rect, clip, camera});
     }
     Clip inner = clip;
     if (auto* m = o->GetComponent<RectMask>(); m && m->IsActiveAndEnabled()) {
@@ -96,7 +97,7 @@ void UISystem::LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot
     LayoutRect childParent = rect;
     childParent.rotation = 0.0f;
     for (auto& ch : o->Children())
-        if (ch->ActiveInHierarchy()) LayoutTree(ch.get(), childParent, false, inner);
+        if (ch->ActiveInHierarchy()) LayoutTree(ch.get(), childParent, false, inner, camera);
 }
 
 void UISystem::BuildDrawList(UIDrawList& list) {
@@ -104,11 +105,19 @@ void UISystem::BuildDrawList(UIDrawList& list) {
     list.Clear();
     list.screenWidth = Screen::width;
     list.screenHeight = Screen::height;
+    bool inCamera = true;
     for (const Element& e : elements_) {
+        if (inCamera && !e.camera) {
+            // Camera canvases sort first; the overlays start in batches of their own.
+            inCamera = false;
+            list.cameraBatches = static_cast<uint32_t>(list.batches.size());
+            list.Break();
+        }
         if (e.clip.on) list.PushScissor(e.clip.min, e.clip.max);
         World::GuardFast(e.graphic, "Draw", [&] { e.graphic->Draw(list, e.rect); });
         if (e.clip.on) list.PopScissor();
     }
+    if (inCamera) list.cameraBatches = static_cast<uint32_t>(list.batches.size());
 }
 
 // ---- hit testing ----

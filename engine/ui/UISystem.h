@@ -64,6 +64,7 @@ private:
         Graphic* graphic;
         LayoutRect rect;
         Clip clip;
+        bool camera;  // on a screen-space-camera canvas
     };
     struct PressState {
         int64_t id = -1;
@@ -71,7 +72,7 @@ private:
         Vec2 pressPosition{0.0f};
         Vec2 last{0.0f};
     };
-    void LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot, const Clip& clip);
+    void LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot, const Clip& clip, bool camera);
     void BeginPress(PressState& s, const Pointer& p);
     void Drag(PressState& s, const Pointer& p);
     void Release(PressState& s, Vec2 at, bool allowClick);

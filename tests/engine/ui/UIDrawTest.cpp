@@ -71,6 +71,26 @@ TEST_F(UIDrawTest, DrawsCanvasesInSortOrderFromOneSharedAtlas) {
     EXPECT_EQ(atlas->pixels[(static_cast<size_t>(py) * atlas->width + px) * 4 + 3], 255);
 }
 
+TEST_F(UIDrawTest, CameraCanvasesComeFirstInBatchesOfTheirOwn) {
+    Canvas* overlay = MakeCanvas("Overlay", -5);  // a lower sort order does not put it under a camera canvas
+    Canvas* menu = MakeCanvas("Menu", 3);
+    menu->renderMode = Canvas::ScreenSpaceCamera;
+    MakeRect(&overlay->GetObject(), "Top", {100, 100}, {50, 50})->AddComponent<Image>();
+    MakeRect(&menu->GetObject(), "Back", {100, 100}, {50, 50})->AddComponent<Image>();
+    UIDrawList list;
+    ui.BuildDrawList(list);
+    ASSERT_EQ(list.batches.size(), 2u);
+    EXPECT_EQ(list.cameraBatches, 1u);
+    EXPECT_EQ(ui.Raycast({100, 100}), world.Find("Overlay/Top"));
+
+    overlay->GetObject().SetActive(false);
+    ui.BuildDrawList(list);
+    EXPECT_EQ(list.cameraBatches, 1u);  // all of it
+    menu->renderMode = Canvas::ScreenSpaceOverlay;
+    ui.BuildDrawList(list);
+    EXPECT_EQ(list.cameraBatches, 0u);
+}
+
 TEST_F(UIDrawTest, FilledImageCoversItsFillAmount) {
     Canvas* c = MakeCanvas("Canvas");
     auto* bar = MakeRect(&c->GetObject(), "Bar", {640, 360}, {400, 20})->AddComponent<Image>();
