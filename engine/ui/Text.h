@@ -9,7 +9,8 @@ namespace eng {
 
 // A label: UTF-8 text in a font at `fontSize` canvas units, aligned in its rectangle
 // (`alignment` 0..8: upper-left, upper-centre, upper-right, middle-left ... lower-right),
-// wrapped at spaces when `wrap` is on. Labels let touches through unless raycastTarget is set.
+// wrapped at spaces when `wrap` is on, with an optional drop shadow. Labels let touches through
+// unless raycastTarget is set.
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }
@@ -18,6 +19,9 @@ public:
     int alignment = 4;
     bool wrap = true;
     std::string font = "regular";
+    // A drop shadow under the letters (off while its alpha is 0), offset in canvas units.
+    Vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.0f};
+    Vec2 shadowOffset{2.0f, 2.0f};
 
     void Draw(UIDrawList& list, const LayoutRect& rect) override;
     static void Describe(FieldTable<Text>& t);

@@ -61,7 +61,11 @@ void NavigationMarkers::Draw(UIDrawList& list, const LayoutRect& rect) {
             std::snprintf(buf, sizeof buf, "%d m", v.metres);
             Vec2 textAt = v.position + Vec2(0, v.onScreen ? s * 0.15f : s * 0.6f);
             float fs = fontSize * rect.scale;
-            font->DrawBox(list, buf, textAt - Vec2(s * 2.0f, 0), textAt + Vec2(s * 2.0f, fs * 1.3f), fs, 1, 0, false, col, lines_);
+            Vec2 half2(s * 2.0f, 0.0f), box(s * 2.0f, fs * 1.3f), shadow(2.0f * rect.scale);
+            // A dark copy under the figures keeps them readable over a bright sky.
+            font->DrawBox(list, buf, textAt - half2 + shadow, textAt + box + shadow, fs, 1, 0, false,
+                          Vec4(0.0f, 0.0f, 0.0f, 0.6f * col.a), lines_);
+            font->DrawBox(list, buf, textAt - half2, textAt + box, fs, 1, 0, false, col, lines_);
         }
     }
 }
