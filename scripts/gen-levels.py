@@ -328,7 +328,9 @@ def robber_bike():
 
 def pedestrians():
     walkers = []
-    specs = [("Man", "#2a4a8a", X(3) + 7.8, Z(2) + 8, Z(3) - 8), ("Girl", "#b03070", X(3) - 7.8, Z(3) - 10, Z(2) + 12),
+    # On pavements away from the parked vehicles: every vehicle the player may drive makes a
+    # walker wait while it stands near, and a parked one never leaves.
+    specs = [("Man", "#2a4a8a", X(1) + 7.8, Z(2) + 8, Z(3) - 8), ("Girl", "#b03070", X(2) - 7.8, Z(3) + 10, Z(4) - 10),
              ("Man", "#3a6a3a", X(3) + 7.8, Z(3) + 10, Z(4) - 10), ("Girl", "#c0a020", X(4) - 7.8, Z(2) + 10, Z(3) - 10)]
     for i, (tag, colour, x, za, zb) in enumerate(specs):
         a, b = [x, GY + KERB, za], [x, GY + KERB, zb]
@@ -337,7 +339,7 @@ def pedestrians():
             comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
             comp("Animator", poseParameter="die", poseRotation=[-85, 0, 0], poseSeconds=0.4),
             comp("WaypointFollower", points=[r2(a), r2(b)], speed=1.3, pingPong=True),
-        ], kids=[obj("Near", [comp("SphereCollider", radius=4.5, center=[0, 1, 0], isTrigger=True)], tag="population"),
+        ], kids=[obj("Near", [comp("SphereCollider", radius=3.5, center=[0, 1, 0], isTrigger=True)], tag="population"),
                  # Where a car stands close enough to make the walker wait, without touching.
                  marker("Beside", [3.2, 0.4, 0])]))
     return obj("Pedestrians", children=walkers)
