@@ -197,7 +197,10 @@ void HelicopterFlight::Describe(FieldTable<HelicopterFlight>& t) {
     t.Field("rotorVolume", &HelicopterFlight::rotorVolume);
     t.Field("thirdPersonCamera", &HelicopterFlight::thirdPersonCamera);
     t.Field("firstPersonCamera", &HelicopterFlight::firstPersonCamera);
-    t.Property("effectiveHeight", [](HelicopterFlight& h) { return h.EffectiveHeight(); }, [](HelicopterFlight&, float) {});
+    t.Property("effectiveHeight", [](HelicopterFlight& h) { return h.EffectiveHeight(); },
+               [](HelicopterFlight& h, float v) {
+                   if (h.maxHeight > 0.0f) h.SetLift(v / h.maxHeight);  // moves the slider to match
+               });
     t.Property("lift", [](HelicopterFlight& h) { return h.Lift(); }, [](HelicopterFlight& h, float v) { h.SetLift(v); });
     t.Method("ActivateThirdPersonCamera", &HelicopterFlight::ActivateThirdPersonCamera);
     t.Method("ActivateFirstPersonCamera", &HelicopterFlight::ActivateFirstPersonCamera);
