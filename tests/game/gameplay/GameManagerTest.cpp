@@ -229,7 +229,9 @@ TEST_P(NavigationTest, AdvertsAndTimeScale) {
     Frames(1);
     ads.calls.clear();
     eng::Time::timeScale = GetParam().scaleBefore;
-    (gm->*GetParam().handler)();
+    GameManager* controller = gm;
+    void (GameManager::*handler)() = GetParam().handler;
+    (controller->*handler)();
     EXPECT_EQ(eng::Time::timeScale, GetParam().scaleAfter);
     EXPECT_EQ(ads.calls, GetParam().ads);
 }

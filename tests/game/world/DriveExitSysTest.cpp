@@ -339,7 +339,9 @@ TEST_P(IndicatorTest, SwitchesTheIndicatorLights) {
     ind.Child(0).SetActive(c.leftBefore);
     ind.Child(1).SetActive(c.rightBefore);
     if (!c.sound) gm->Indicator_Sound->Play();
-    (des->*c.op)();
+    DriveExitSys* entry = des;
+    void (DriveExitSys::*op)() = c.op;
+    (entry->*op)();
     EXPECT_EQ(ind.Child(0).ActiveSelf(), c.left);
     EXPECT_EQ(ind.Child(1).ActiveSelf(), c.right);
     EXPECT_EQ(Playing(gm->Indicator_Sound.Get()), c.sound);
