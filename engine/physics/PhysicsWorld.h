@@ -22,6 +22,16 @@ class RigidBody;
 
 // The Bullet world of the running scene. Steps at the World's fixed 60 Hz steps, keeps bodies and
 // their objects in sync, and delivers trigger and collision events after each step. One at a time.
+//  - Before a step: new and changed bodies and colliders are built; kinematic bodies and statics
+//    take their objects' poses; a dynamic body whose object was moved by a script jumps there
+//    (keeping its velocity); drag is applied as v *= 1 / (1 + drag * dt).
+//  - After a step: dynamic bodies write their poses to their objects; touching pairs are compared
+//    with the last step's and the events go out: trigger exits, trigger enters, collision enters.
+//    Each goes to the components of both colliders' objects, and of the body's object too when a
+//    collider sits below it. A collider that is disabled, deactivated or destroyed leaves its pairs
+//    without an exit; enabled again inside, it gets a fresh enter.
+//  - Triggers report dynamic and kinematic bodies and other body-carried triggers; static
+//    triggers do not report statics, and body-carried triggers do not report static scenery.
 class PhysicsWorld : public EngineSystem {
 public:
     PhysicsWorld();

@@ -23,7 +23,8 @@ class VehicleRaycaster;
 // RigidBody (chassis colliders are the object's own). While enabled it answers the driving
 // inputs (Input::Throttle/Steer and the Handbrake action, or an AI driver's); disabled, it takes
 // no input and the wheels roll free. Braking at a standstill reverses. The engine can be switched
-// off (no drive force, no engine sound).
+// off (no drive force, no engine sound). The wheels are rays that pass through trigger volumes, so
+// a trigger meant to notice a vehicle must reach its chassis collider.
 class CarController : public Component, public PhysicsStepListener {
 public:
     // Configuration (the car's values by default; `quadBike` swaps in the quad bike's for every
