@@ -31,13 +31,11 @@ TEST_P(DriveTest, ThrottleReachesSpeedStraightAheadAndNoFasterThanTheTop) {
     EXPECT_GT(car->SpeedKmh(), car->maxSpeed - 10.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vehicles, DriveTest, ::testing::Values(Kind{false, 40.0f}, Kind{true, 30.0f}));
-
-TEST_F(VehicleFixture, HardBrakingFromSpeedStopsWithoutFlippingThenReverses) {
-    CarController* car = Car();
+TEST_P(DriveTest, HardBrakingFromTopSpeedStopsWithoutFlippingThenReverses) {
+    CarController* car = Car("Car", Vec3(0), 0.0f, GetParam().quad);
     Input::SetHeld(Action::Throttle, true);
     Seconds(30.0f);
-    ASSERT_GT(car->SpeedKmh(), 100.0f);
+    ASSERT_GT(car->SpeedKmh(), car->maxSpeed - 10.0f);
     Input::SetHeld(Action::Throttle, false);
     Input::SetHeld(Action::Brake, true);
     float maxTilt = 0.0f;
@@ -55,6 +53,8 @@ TEST_F(VehicleFixture, HardBrakingFromSpeedStopsWithoutFlippingThenReverses) {
     EXPECT_GE(car->ForwardSpeedKmh(), -car->maxReverseSpeed - 2.0f);
 }
 
+INSTANTIATE_TEST_SUITE_P(Vehicles, DriveTest, ::testing::Values(Kind{false, 40.0f}, Kind{true, 30.0f}));
+
 TEST_F(VehicleFixture, SteeringRightTurnsTowardsTheRight) {
     CarController* car = Car();
     Input::SetHeld(Action::Throttle, true);
@@ -64,6 +64,22 @@ TEST_F(VehicleFixture, SteeringRightTurnsTowardsTheRight) {
     EXPECT_GT(car->SteerAngle(), 5.0f);
     EXPECT_GT(car->GetObject().Position().x, 1.0f);  // right is +x
     EXPECT_GT(car->GetObject().Forward().x, 0.2f);
+}
+
+TEST_F(VehicleFixture, HandbrakeHoldsTheRearWheels) {
+    CarController* car = Car();
+    Input::SetHeld(Action::Throttle, true);
+    Seconds(4.0f);
+    ASSERT_GT(car->SpeedKmh(), 40.0f);
+    Input::SetHeld(Action::Throttle, false);
+    Input::SetHeld(Action::Handbrake, true);
+    Seconds(4.0f);
+    EXPECT_LT(car->SpeedKmh(), 1.0f);
+    EXPECT_LT(Tilt(car->GetObject()), 5.0f);
+    // Held at a standstill, throttle does not pull the car away.
+    Input::SetHeld(Action::Throttle, true);
+    Seconds(1.0f);
+    EXPECT_LT(car->SpeedKmh(), 12.0f);
 }
 
 TEST_F(VehicleFixture, DisabledControllerIgnoresInputAndLetsTheCarRoll) {
