@@ -13,10 +13,10 @@ class Graphic;
 // disabled tint. Several fingers may hold it at once; it reads pressed while any does.
 class Button : public Component, public PointerTarget {
 public:
-    ActionList onClick, onDown, onUp;
-    Vec4 normalColor{1.0f};
-    Vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
-    Vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    ActionList onClick, onDown, onUp;  // handlers bound in the scene
+    Vec4 normalColor{1.0f};  // tint at rest
+    Vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};  // tint while held
+    Vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};  // tint while not interactable
     // The graphic the tints go to; the first graphic on this object when unset.
     Ref<Graphic> targetGraphic;
 
@@ -25,8 +25,10 @@ public:
     // Code-side handlers (the engine's own overlays use these instead of scene bindings).
     std::function<void()> clicked, pressed, released;
 
+    // Whether it takes touches; SetInteractable changes it and its tint.
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool on);
+    // True while any finger holds it.
     bool IsPressed() const { return pressCount_ > 0; }
     // Number of clicks so far (tests and scenarios).
     int ClickCount() const { return clicks_; }

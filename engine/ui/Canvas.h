@@ -13,9 +13,9 @@ namespace eng {
 class Canvas : public Component {
 public:
     enum RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
-    int renderMode = ScreenSpaceOverlay;
-    int sortOrder = 0;
-    Vec2 referenceResolution{1280.0f, 720.0f};
+    int renderMode = ScreenSpaceOverlay;  // RenderMode
+    int sortOrder = 0;  // higher draws over lower and takes touches first
+    Vec2 referenceResolution{1280.0f, 720.0f};  // the screen size canvas units are laid out for
     // 0 matches the width, 1 the height, in between blends them.
     float matchWidthOrHeight = 0.5f;
     // False: one canvas unit is one screen pixel.

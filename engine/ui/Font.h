@@ -38,6 +38,7 @@ public:
     // vertical 0 top, 1 middle, 2 bottom. `scratch` holds the lines (reused between calls).
     void DrawBox(UIDrawList& list, std::string_view text, Vec2 min, Vec2 max, float size, int hAlign, int vAlign,
                  bool wrap, Vec4 color, std::vector<TextLine>& scratch) const;
+    // The texture its glyphs are in.
     int Texture() const { return texture_; }
 
 private:

@@ -12,16 +12,16 @@ class Image : public Graphic {
 public:
     enum Type { Simple = 0, Filled = 1, Sliced = 2 };
     enum FillMethod { Horizontal = 0, Vertical = 1 };
-    Sprite sprite;
-    int type = Simple;
-    int fillMethod = Horizontal;
+    Sprite sprite;  // empty: a plain rectangle
+    int type = Simple;  // Type
+    int fillMethod = Horizontal;  // FillMethod, for filled images
     // 0: fill from the left (horizontal) or the bottom (vertical); 1: from the other end.
     int fillOrigin = 0;
-    float fillAmount = 1.0f;
+    float fillAmount = 1.0f;  // 0..1 shown of a filled image
     // Keeps the sprite's proportions inside the rectangle.
     bool preserveAspect = false;
-    float alphaHitTestMinimumThreshold = 0.0f;
-    float sliceScale = 0.5f;
+    float alphaHitTestMinimumThreshold = 0.0f;  // 0: the whole rectangle takes touches
+    float sliceScale = 0.5f;  // canvas units per sprite pixel of a sliced border
 
     void Draw(UIDrawList& list, const LayoutRect& rect) override;
     bool HitAt(const LayoutRect& rect, Vec2 p) const override;

@@ -19,9 +19,13 @@ struct PointerEventData {
 class PointerTarget {
 public:
     virtual ~PointerTarget() = default;
+    // A finger went down on it.
     virtual void OnPointerDown(const PointerEventData&) {}
+    // The finger that went down on it moved (wherever it is now).
     virtual void OnPointerDrag(const PointerEventData&) {}
+    // That finger was lifted.
     virtual void OnPointerUp(const PointerEventData&) {}
+    // That finger was lifted over it again.
     virtual void OnPointerClick(const PointerEventData&) {}
     // False while it should not take touches (a button that is not interactable).
     virtual bool TakesPointer() const { return true; }

@@ -13,14 +13,14 @@ class UIRect;
 class Slider : public Component, public PointerTarget {
 public:
     enum Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
-    float minValue = 0.0f;
-    float maxValue = 1.0f;
-    bool wholeNumbers = false;
-    int direction = LeftToRight;
-    bool interactable = true;
-    Ref<UIRect> fillRect;
-    Ref<UIRect> handleRect;
-    ActionList onValueChanged;
+    float minValue = 0.0f;  // value at the start of the track
+    float maxValue = 1.0f;  // value at the end of the track
+    bool wholeNumbers = false;  // values rounded to integers
+    int direction = LeftToRight;  // Direction from min to max
+    bool interactable = true;  // false: fingers do not move it
+    Ref<UIRect> fillRect;  // stretched from the start to the value
+    Ref<UIRect> handleRect;  // placed at the value
+    ActionList onValueChanged;  // handlers bound in the scene
     // Code-side listener, called with the new value.
     std::function<void(float)> valueChanged;
 
@@ -30,6 +30,7 @@ public:
     void SetValue(float v);
     // The value as 0..1 between min and max.
     float NormalizedValue() const;
+    // Sets the value from 0..1 between min and max.
     void SetNormalizedValue(float n);
 
     void Awake() override;

@@ -35,7 +35,9 @@ public:
     // Where PNG names are looked up besides the working directory (the shipped assets/ folder).
     static inline std::string assetsRoot = SC_SOURCE_DIR "/assets";
 
+    // True for the plain-rectangle sprite.
     bool Empty() const { return data_ == nullptr; }
+    // Its pixels, or nullptr when empty.
     const SpriteData* Data() const { return data_; }
     // The name it was loaded by, or "" for the empty sprite.
     const std::string& Name() const;
@@ -47,6 +49,7 @@ public:
     float AlphaAt(Vec2 uv) const { return data_ ? data_->AlphaAt(uv) : 1.0f; }
     // Unstretched edges for sliced drawing (left, top, right, bottom pixels); 0 for none.
     Vec4 Border() const { return data_ ? data_->border : Vec4(0.0f); }
+    // Same picture.
     bool operator==(const Sprite& o) const { return data_ == o.data_; }
 
 private:

@@ -14,11 +14,11 @@ namespace eng {
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }
-    std::string text;
-    float fontSize = 32.0f;
-    int alignment = 4;
-    bool wrap = true;
-    std::string font = "regular";
+    std::string text;  // UTF-8
+    float fontSize = 32.0f;  // canvas units
+    int alignment = 4;  // 0..8, row by row from upper-left
+    bool wrap = true;  // break lines at spaces to fit the width
+    std::string font = "regular";  // "regular", "bold" or a TTF path
     // A drop shadow under the letters (off while its alpha is 0), offset in canvas units.
     Vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.0f};
     Vec2 shadowOffset{2.0f, 2.0f};

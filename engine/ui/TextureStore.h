@@ -28,7 +28,7 @@ struct AtlasRegion {
 // atlas pages, so most of the UI draws from one texture in few batches.
 class TextureStore {
 public:
-    static constexpr int kWhite = 0;
+    static constexpr int kWhite = 0;  // id of the 1x1 white texture
     // The store of this process.
     static TextureStore& Shared();
     // Adds an image and returns its id.

@@ -12,17 +12,18 @@ namespace eng {
 // A UI object without a UIRect fills its parent.
 class UIRect : public Component {
 public:
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition{0.0f, 0.0f};
-    Vec2 sizeDelta{100.0f, 100.0f};
+    Vec2 anchorMin{0.5f, 0.5f};  // top-left anchor, fraction of the parent
+    Vec2 anchorMax{0.5f, 0.5f};  // bottom-right anchor, fraction of the parent
+    Vec2 pivot{0.5f, 0.5f};  // point of the rectangle that sits at the anchored position
+    Vec2 anchoredPosition{0.0f, 0.0f};  // pivot from the anchor point, canvas units
+    Vec2 sizeDelta{100.0f, 100.0f};  // added to the anchored size, canvas units
     float rotation = 0.0f;  // degrees, clockwise on screen
 
     // This rectangle inside `parent`.
     LayoutRect Compute(const LayoutRect& parent) const;
     // The rectangle of the last layout pass (UISystem keeps it current).
     const LayoutRect& Rect() const { return rect_; }
+    // Stores the rectangle of a layout pass.
     void SetRect(const LayoutRect& r) { rect_ = r; }
     // Sets all four anchors to stretch over the parent with no margin.
     void Stretch();

@@ -18,6 +18,7 @@ struct UIDrawList;
 // raycast target first: canvas order, then hierarchy order) and builds the draw list.
 class UISystem : public EngineSystem {
 public:
+    // Becomes the current UI system.
     UISystem();
     ~UISystem() override;
     // The UI system of this process, or nullptr before one is made.

@@ -11,7 +11,7 @@ namespace eng {
 // for as long as a finger is on it, like a key held down.
 class ActionButton : public Component, public PointerTarget {
 public:
-    std::string action = "Throttle";
+    std::string action = "Throttle";  // Input action name
 
     // True while at least one finger holds it.
     bool IsHeld() const { return holders_ > 0; }

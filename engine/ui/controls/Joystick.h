@@ -12,14 +12,15 @@ class UIRect;
 // it, and back to 0 when let go.
 class Joystick : public Component, public PointerTarget {
 public:
-    int axisX = Input::MoveX;
-    int axisY = Input::MoveY;
+    int axisX = Input::MoveX;  // Input axis for left-right
+    int axisY = Input::MoveY;  // Input axis for down-up
     // How far the knob travels, in canvas units.
     float radius = 80.0f;
     // Below this fraction of the radius the stick reads 0.
     float deadZone = 0.1f;
-    Ref<UIRect> handle;
+    Ref<UIRect> handle;  // the knob
 
+    // Current deflection, -1..1 each way (y down on screen).
     Vec2 Value() const { return value_; }
 
     void OnDisable() override;

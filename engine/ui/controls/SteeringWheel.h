@@ -19,6 +19,7 @@ public:
 
     // Current angle in degrees (clockwise positive).
     float Angle() const { return angle_; }
+    // True while a finger turns it.
     bool IsHeld() const { return pointer_ != -1; }
 
     void Update() override;

@@ -10,8 +10,8 @@ namespace eng {
 // process, so a scene loaded later starts in the last mode chosen.
 class TouchControls : public Component {
 public:
-    Ref<Object> touchButtons;
-    Ref<Object> steeringWheel;
+    Ref<Object> touchButtons;  // shown in mode 0
+    Ref<Object> steeringWheel;  // shown in mode 2
 
     // Sets the mode for every TouchControls now and later.
     static void SetMode(int mode);
