@@ -322,7 +322,10 @@ def hud():
         ], active=False),
     ], active=False)
 
+    # The fly button sits with the on-foot controls, so it hides while the player flies or drives.
     on_foot = obj("OnFootControls", [full()], [
+        button("ChopperDriveBtn", at(1, 0.5, -110, -110, 170, 90), "FLY", [act(GM, "Drive_Chopper")], active=False,
+               key="EnterExit"),
         joystick("Joystick", HUD + "/OnFootControls/Joystick"),
         obj("Attack", [at(1, 1, -110, -120, 130, 130), comp("Image", color="#ffffff40", sprite="round"),
                        comp("Button", onClick=[]), comp("ActionButton", action="Attack")]),
@@ -344,7 +347,6 @@ def hud():
         button("ExitBtn", at(1, 0.5, -110, 0, 170, 90), "EXIT", [act(DES, "Exit")], active=False, key="EnterExit"),
         button("RigDriveBtn", at(1, 0.5, -110, -220, 170, 80), "DRIVE RIG", [act(GM, "Drive_Car"),
                act(HUD + "/RigDriveBtn", "SetActive", False)], active=False, key="EnterExit"),
-        button("ChopperDriveBtn", at(1, 0.5, -110, -110, 170, 90), "FLY", [act(GM, "Drive_Chopper")], active=False, key="EnterExit"),
         button("ChopperExitBtn", at(1, 0.5, -110, -110, 170, 90), "LAND", [act(GM, "Exit_Chopper"),
                act(HUD + "/ChopperExitBtn", "SetActive", False)], active=False, key="EnterExit"),
         button("PauseBtn", at(1, 0, -50, 45, 70, 70), "II", [act(GM, "Pause"), act("Canvas/PauseMenu", "SetActive", True)], key="Pause"),
@@ -587,7 +589,7 @@ def scene():
         Exit_Btn=HUD + "/VehicleHud",
         CarRig="CarRig",
         CarController="CarRig#CarController" if "CarController" in TYPES else None,
-        Chopperbtn_Drive=HUD + "/ChopperDriveBtn",
+        Chopperbtn_Drive=HUD + "/OnFootControls/ChopperDriveBtn",
         Chopperbtn_Exit=HUD + "/ChopperExitBtn",
         Chopper_Controller=HUD + "/ChopperControls",
         Chopper_Cam="Cameras/ChopperCam",
