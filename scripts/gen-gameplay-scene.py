@@ -360,12 +360,12 @@ def music_buttons():
     m = HUD + "/Music"
     bg_on, bg_off, lv_on, lv_off = m + "/BgMusicOn", m + "/BgMusicOff", m + "/LvlMusicOn", m + "/LvlMusicOff"
     return obj("Music", [full()], [
-        button("BgMusicOn", at(0.5, 0, -80, 45, 150, 56), "MUSIC OFF", [act(GM, "Music_ON")] + swap(bg_off, bg_on),
+        button("BgMusicOn", at(1, 0, -215, 45, 150, 56), "MUSIC OFF", [act(GM, "Music_ON")] + swap(bg_off, bg_on),
                active=False, size=22),
-        button("BgMusicOff", at(0.5, 0, -80, 45, 150, 56), "MUSIC ON", [act(GM, "Music_OFF")] + swap(bg_on, bg_off), size=22),
-        button("LvlMusicOn", at(0.5, 0, 80, 45, 150, 56), "CHASE OFF", [act(GM, "LvlMusic_ON")] + swap(lv_off, lv_on),
+        button("BgMusicOff", at(1, 0, -215, 45, 150, 56), "MUSIC ON", [act(GM, "Music_OFF")] + swap(bg_on, bg_off), size=22),
+        button("LvlMusicOn", at(1, 0, -375, 45, 150, 56), "CHASE OFF", [act(GM, "LvlMusic_ON")] + swap(lv_off, lv_on),
                active=False, size=22),
-        button("LvlMusicOff", at(0.5, 0, 80, 45, 150, 56), "CHASE ON", [act(GM, "LvlMusic_OFF")] + swap(lv_on, lv_off),
+        button("LvlMusicOff", at(1, 0, -375, 45, 150, 56), "CHASE ON", [act(GM, "LvlMusic_OFF")] + swap(lv_on, lv_off),
                active=False, size=22),
     ])
 
