@@ -759,8 +759,10 @@ void PhysicsWorld::Deliver(Event::Kind kind, Collider& self, Collider& other, co
 void PhysicsWorld::DeliverTo(Object& o, Event::Kind kind, Collider& other, const Collision* collision) {
     Handle otherHandle = other.GetHandle();
     Handle objectHandle = o.GetHandle();
-    for (size_t i = 0; i < o.Components().size(); ++i) {
+    for (size_t i = 0;; ++i) {
+        // A handler may have destroyed either object outright: look before touching them.
         if (!HandleTable::Lookup(objectHandle) || !HandleTable::Lookup(otherHandle)) return;
+        if (i >= o.Components().size()) return;
         Component* c = o.Components()[i].get();
         if (!c->IsActiveAndEnabled()) continue;
         switch (kind) {

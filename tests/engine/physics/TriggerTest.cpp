@@ -196,6 +196,31 @@ TEST_F(TriggerTest, HandlerHidingTheOtherObjectEndsItsEvents) {
     EXPECT_EQ(lines.size(), n);  // no exits for hidden objects
 }
 
+// Destroys an object on the spot when its trigger event comes.
+class Destroyer : public Component {
+public:
+    Object* victim = nullptr;
+    void OnTriggerEnter(Collider&) override {
+        Object* v = victim;
+        victim = nullptr;
+        if (v) GetObject().GetWorld().DestroyImmediate(v);  // may be this component's own object
+    }
+};
+
+TEST_F(TriggerTest, HandlersDestroyingObjectsOnTheSpotEndTheirEvents) {
+    // Each side destroys its own object when it hears the enter. Whichever hears first is gone
+    // before the other's turn, so the other never hears it; nothing touches the freed objects.
+    walker->AddComponent<Destroyer>()->victim = walker;
+    zone->AddComponent<Destroyer>()->victim = zone;
+    WalkTo(0.0f);
+    Frames(3);
+    bool walkerGone = world->Find("Walker") == nullptr;
+    bool zoneGone = world->Find("Zone") == nullptr;
+    EXPECT_NE(walkerGone, zoneGone);
+    EXPECT_EQ(physics->ColliderCount(), 1);
+    EXPECT_EQ(lines.size(), 1u);  // the first side's log, placed before its destroyer
+}
+
 TEST_F(TriggerTest, ChangingIsTriggerAtRunTimeTakesEffect) {
     Ground();
     RigidBody* rb = Ball("Ball", Vec3(0, 3, 0));
