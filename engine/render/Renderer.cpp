@@ -84,19 +84,13 @@ void main() {
 }
 )";
 
+// The sky is a low dome around the camera with its colours worked out per vertex (gradient, glow
+// around the sun, soft clouds); only the sun's disc is drawn per pixel.
 const char* kSkyVs = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;
 uniform vec3 uCam;
+uniform float uRadius;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -104,14 +98,14 @@ uniform vec3 uSun;
 uniform vec3 uSunColor;
 uniform vec3 uFog;
 uniform vec4 uParams;
-out vec4 fragColor;
+out vec3 vColor;
+out vec3 vDir;
 void main() {
-    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - uCam);
+    vec3 dir = normalize(aDir);
     float t = dir.y;
     vec3 c = t > 0.0 ? mix(uHorizon, uTop, pow(min(t * 1.4, 1.0), 0.6)) : mix(uFog, uGround, min(-t * 2.0, 1.0) * 0.25);
     float s = max(dot(dir, -uSun), 0.0);
-    c += uSunColor * (pow(s, 700.0) * 1.5 + pow(s, 10.0) * 0.22);
+    c += uSunColor * pow(s, 10.0) * 0.22;
     if (t > 0.01) {
         float ca = cos(uParams.x), sa = sin(uParams.x);
         vec2 q = dir.xz / (t + 0.1);
@@ -121,7 +115,22 @@ void main() {
         c = mix(c, vec3(0.96, 0.96, 0.98), cloud * 0.85);
     }
     c = mix(c, uFog, (1.0 - smoothstep(0.0, 0.1, abs(t))) * 0.75);
-    fragColor = vec4(c, 1.0);
+    vColor = c;
+    vDir = dir;
+    vec4 p = uViewProj * vec4(uCam + dir * uRadius, 1.0);
+    gl_Position = p.xyww;  // on the far plane: only where nothing else was drawn
+}
+)";
+
+const char* kSkyFs = R"(
+in vec3 vColor;
+in vec3 vDir;
+uniform vec3 uSun;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+    float s = max(dot(normalize(vDir), -uSun), 0.0);
+    fragColor = vec4(vColor + uSunColor * pow(s, 700.0) * 1.5, 1.0);
 }
 )";
 
@@ -297,8 +306,9 @@ bool Renderer::Init(void* (*getProc)(const char*), std::string& error) {
     uAmbient_ = U(sceneProgram_, "uAmbient");
     uFogColor_ = U(sceneProgram_, "uFogColor");
     uFogRange_ = U(sceneProgram_, "uFogRange");
-    uSkyInvVP_ = U(skyProgram_, "uInvViewProj");
+    uSkyInvVP_ = U(skyProgram_, "uViewProj");
     uSkyCam_ = U(skyProgram_, "uCam");
+    uSkyRadius_ = U(skyProgram_, "uRadius");
     uSkyTop_ = U(skyProgram_, "uTop");
     uSkyHorizon_ = U(skyProgram_, "uHorizon");
     uSkyGround_ = U(skyProgram_, "uGround");
@@ -311,7 +321,37 @@ bool Renderer::Init(void* (*getProc)(const char*), std::string& error) {
     uUiTex_ = U(uiProgram_, "uTex");
 
     gl_.GenBuffers(1, &instanceVbo_);
-    gl_.GenVertexArrays(1, &skyVao_);
+    // Sky dome: rings of directions from a little below the horizon up to the zenith.
+    {
+        std::vector<Vec3> dirs;
+        std::vector<uint16_t> idx;
+        const int lon = 32;
+        const float lats[] = {-0.5f, -0.12f, -0.03f, 0.0f, 0.03f, 0.08f, 0.15f, 0.25f, 0.4f, 0.6f, 0.85f, 1.2f, 1.5707f};
+        const int rings = static_cast<int>(sizeof lats / sizeof lats[0]);
+        for (int r = 0; r < rings; ++r)
+            for (int i = 0; i <= lon; ++i) {
+                float a = 6.2831853f * static_cast<float>(i) / lon;
+                dirs.push_back(Vec3(std::cos(lats[r]) * std::cos(a), std::sin(lats[r]), std::cos(lats[r]) * std::sin(a)));
+            }
+        for (int r = 0; r + 1 < rings; ++r)
+            for (int i = 0; i < lon; ++i) {
+                auto v = static_cast<uint16_t>(r * (lon + 1) + i), up = static_cast<uint16_t>(v + lon + 1);
+                idx.insert(idx.end(), {v, static_cast<uint16_t>(v + 1), static_cast<uint16_t>(up + 1), v,
+                                       static_cast<uint16_t>(up + 1), up});
+            }
+        skyIndexCount_ = static_cast<int>(idx.size());
+        gl_.GenVertexArrays(1, &skyVao_);
+        gl_.GenBuffers(1, &skyVbo_);
+        gl_.GenBuffers(1, &skyIbo_);
+        gl_.BindVertexArray(skyVao_);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(Vec3)), dirs.data(), GL_STATIC_DRAW);
+        gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
+        gl_.EnableVertexAttribArray(0);
+        gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+        gl_.BindVertexArray(0);
+    }
 
     // Blob shadows: a unit quad and per-blob instance data.
     const float quad[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
@@ -616,10 +656,11 @@ void Renderer::DrawSky(const Mat4& viewProj, const Vec3& camPos) {
     Light* light = Light::Main();
     Vec3 sunDir = light ? light->Direction() : glm::normalize(Vec3(0.35f, -0.8f, 0.45f));
     Vec3 sunColor = light ? Vec3(light->color) : Vec3(1.0f, 0.96f, 0.88f);
-    Mat4 inv = glm::inverse(viewProj);
+    Camera* cam = Camera::Main();
     gl_.UseProgram(skyProgram_);
-    gl_.UniformMatrix4fv(uSkyInvVP_, 1, GL_FALSE, &inv[0][0]);
+    gl_.UniformMatrix4fv(uSkyInvVP_, 1, GL_FALSE, &viewProj[0][0]);
     gl_.Uniform3f(uSkyCam_, camPos.x, camPos.y, camPos.z);
+    gl_.Uniform1f(uSkyRadius_, cam ? std::max(1.0f, cam->farClip * 0.5f) : 500.0f);
     gl_.Uniform3f(uSkyTop_, sky->topColor.r, sky->topColor.g, sky->topColor.b);
     gl_.Uniform3f(uSkyHorizon_, sky->horizonColor.r, sky->horizonColor.g, sky->horizonColor.b);
     gl_.Uniform3f(uSkyGround_, sky->groundColor.r, sky->groundColor.g, sky->groundColor.b);
@@ -630,7 +671,7 @@ void Renderer::DrawSky(const Mat4& viewProj, const Vec3& camPos) {
     gl_.DepthMask(GL_FALSE);
     gl_.Disable(GL_CULL_FACE);
     gl_.BindVertexArray(skyVao_);
-    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl_.DrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;
     gl_.DepthMask(GL_TRUE);
 }

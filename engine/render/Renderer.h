@@ -86,7 +86,8 @@ private:
     bool ready_ = false;
     bool reportedError_ = false;
     unsigned sceneProgram_ = 0, skyProgram_ = 0, blobProgram_ = 0, uiProgram_ = 0;
-    unsigned instanceVbo_ = 0, blobVao_ = 0, blobQuadVbo_ = 0, blobInstVbo_ = 0, skyVao_ = 0;
+    unsigned instanceVbo_ = 0, blobVao_ = 0, blobQuadVbo_ = 0, blobInstVbo_ = 0, skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+    int skyIndexCount_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     size_t instanceCapacity_ = 0, blobCapacity_ = 0, uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
     std::vector<GpuMesh> meshes_;
@@ -103,7 +104,7 @@ private:
     Stats stats_;
     // Uniform locations.
     int uViewProj_ = -1, uCamPos_ = -1, uCamFwd_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFogRange_ = -1;
-    int uSkyInvVP_ = -1, uSkyCam_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyGround_ = -1, uSkySun_ = -1,
+    int uSkyInvVP_ = -1, uSkyCam_ = -1, uSkyRadius_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyGround_ = -1, uSkySun_ = -1,
         uSkySunColor_ = -1, uSkyParams_ = -1, uSkyFog_ = -1;
     int uBlobVP_ = -1, uUiScreen_ = -1, uUiTex_ = -1;
 };

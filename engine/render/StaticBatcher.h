@@ -13,7 +13,7 @@ namespace eng {
 class StaticBatcher {
 public:
     // `cellSize` metres per cell side; a batch is split when it would pass `maxVertices`.
-    explicit StaticBatcher(float cellSize = 64.0f, size_t maxVertices = 1u << 18);
+    explicit StaticBatcher(float cellSize = 128.0f, size_t maxVertices = 1u << 18);
 
     // Adds one mesh placed at `world`, tinted by `color` (or glowing in `emissive` when given).
     // Meshes with a `drawDistance` (metres, 0 for none) are batched apart from the others.
