@@ -19,6 +19,8 @@ struct DragCase {
     bool stops;  // below 0.05 m/s after 1.5 s
 };
 
+void PrintTo(const DragCase& c, std::ostream* os) { *os << "drag " << c.drag; }
+
 class DragTest : public PhysicsFixture, public ::testing::WithParamInterface<DragCase> {};
 
 TEST_P(DragTest, StopsAMovingBodyOnlyWhenStrong) {

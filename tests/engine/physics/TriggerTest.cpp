@@ -239,6 +239,11 @@ struct PairCase {
     bool reported;
 };
 
+void PrintTo(const PairCase& c, std::ostream* os) {
+    static const char* names[] = {"Static", "Dynamic", "Kinematic", "StaticTrigger", "BodyTrigger"};
+    *os << names[static_cast<int>(c.a)] << " with " << names[static_cast<int>(c.b)];
+}
+
 class PairRules : public PhysicsFixture, public ::testing::WithParamInterface<PairCase> {
 protected:
     Object* Make(const char* name, Kind k, Vec3 at) {

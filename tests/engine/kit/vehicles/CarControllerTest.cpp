@@ -12,6 +12,8 @@ struct Kind {
     float minSpeedAfter5s;  // km/h
 };
 
+void PrintTo(const Kind& k, std::ostream* os) { *os << (k.quad ? "quad bike" : "car"); }
+
 class DriveTest : public VehicleFixture, public ::testing::WithParamInterface<Kind> {};
 
 TEST_P(DriveTest, ThrottleReachesSpeedStraightAheadAndNoFasterThanTheTop) {

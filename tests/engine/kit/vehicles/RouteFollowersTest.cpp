@@ -77,6 +77,8 @@ struct WalkCase {
     int index;  // point walked to afterwards
 };
 
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
 class WalkTest : public VehicleFixture, public ::testing::WithParamInterface<WalkCase> {};
 
 // A 10 m line out and a 10 m leg sideways, walked at 2 m/s.
