@@ -59,6 +59,15 @@ TEST_F(MissionOfferTest, RejectAfterTheFirstOfferStopsItsTypewriter) {
     EXPECT_FALSE(gm->Mission_Text[0]->ActiveSelf());
 }
 
+TEST_F(MissionOfferTest, RejectOnAnOnFootMissionShowsTheOnFootControls) {
+    gm->Thirdperson_Control->SetActive(false);
+    DriveExitSys::Character_Mission = true;
+    player->TriggerEntered(*cubes[1]);
+    gm->Missin_Reject();
+    EXPECT_TRUE(gm->Thirdperson_Control->ActiveSelf());
+    EXPECT_FALSE(gm->CarControls->ActiveSelf());
+}
+
 TEST_F(MissionOfferTest, AcceptClosesTheOfferAndStartsOnlyTheOfferedLevel) {
     Drive();
     player->TriggerEntered(*cubes[3]);
