@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/kit/vehicles/BoolArrayCodec.h"
 #include "engine/kit/vehicles/CarController.h"
 
@@ -38,9 +39,10 @@ void CarCamera::NextView() {
         }
     }
     if (next == view_ && !viewEnabled[static_cast<size_t>(view_)]) return;
-    if (next == Wheel && viewHook) viewHook(Wheel);
+    // The view changes whatever the hook meets (a missing reference ends only the hook).
+    if (next == Wheel && viewHook) World::GuardFast(this, "viewHook", [this] { viewHook(Wheel); });
     SetView(next);
-    if (next == ThirdPerson && viewHook) viewHook(ThirdPerson);
+    if (next == ThirdPerson && viewHook) World::GuardFast(this, "viewHook", [this] { viewHook(ThirdPerson); });
 }
 
 void CarCamera::SetView(int view) {

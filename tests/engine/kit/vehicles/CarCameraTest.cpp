@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "VehicleFixture.h"
+#include "engine/core/MissingReference.h"
 #include "engine/kit/vehicles/CarCamera.h"
 
 using namespace eng;
@@ -100,6 +101,16 @@ TEST_F(CarCameraTest, ThirdPersonSitsBehindAndAboveTheTargetAtTheOffset) {
     cam->SetView(CarCamera::Hood);
     Frames(1);
     EXPECT_GT(cam->GetObject().Forward().x, 0.99f);
+}
+
+TEST_F(CarCameraTest, AHookThatMeetsAMissingReferenceStillLetsTheViewChange) {
+    cam->viewHook = [](int) { throw MissingReference("currentCar"); };
+    cam->SetView(1);
+    cam->NextView();
+    EXPECT_EQ(cam->CurrentView(), 2);
+    cam->SetView(5);
+    cam->NextView();
+    EXPECT_EQ(cam->CurrentView(), 0);
 }
 
 TEST_F(CarCameraTest, NoTargetLeavesTheCameraWhereItIs) {
