@@ -27,7 +27,11 @@ const char* kMenu = R"({ "objects": [
         "children": [ { "name": "Fill", "components": [ { "type": "UIRect" }, { "type": "Image", "color": [0.2, 0.8, 0.2] } ] } ] },
       { "name": "Gas", "components": [
           { "type": "UIRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [120, 160] },
-          { "type": "Image", "sprite": "pedal_gas" }, { "type": "ActionButton", "action": "Throttle" } ] },
+          { "type": "Image", "sprite": "pedal_gas" }, { "type": "ActionButton", "action": "Throttle" },
+          { "type": "Button",
+            "onDown": [ { "target": "Canvas/Gas/Lit", "method": "SetActive", "arg": true } ],
+            "onUp": [ { "target": "Canvas/Gas/Lit", "method": "SetActive", "arg": false } ] } ],
+        "children": [ { "name": "Lit", "active": false } ] },
       { "name": "Map", "components": [ { "type": "UIRect", "sizeDelta": [200, 200] },
           { "type": "Minimap", "worldRadius": 80, "rotateWithTarget": false, "color": "#102030" } ] },
       { "name": "Settings", "active": false, "components": [
@@ -68,9 +72,14 @@ TEST_F(UISceneFileTest, AMenuFromAFileLaysOutAndAnswersTaps) {
     EXPECT_FLOAT_EQ(world.Find("Canvas/Volume/Fill")->GetComponent<UIRect>()->anchorMax.x, 0.5f);
     EXPECT_EQ(world.Find("Canvas/Map")->GetComponent<Minimap>()->worldRadius, 80.0f);
 
+    // The pedal holds its action and lights up while pressed, through the bindings of the file.
+    Object* lit = world.Find("Canvas/Gas/Lit");
     Down(2, {1220, 640});
     EXPECT_TRUE(Input::Held(Action::Throttle));
+    EXPECT_TRUE(lit->ActiveSelf());
     Up(2, {1220, 640});
+    EXPECT_FALSE(Input::Held(Action::Throttle));
+    EXPECT_FALSE(lit->ActiveSelf());
 
     std::string why;
     ASSERT_TRUE(ui.IsClickable(btn, why)) << why;
