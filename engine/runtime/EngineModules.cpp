@@ -20,6 +20,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/runtime/EngineHost.h"
 #include "engine/runtime/SandboxProbe.h"
+#include "engine/scene/SceneSwitch.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UITypes.h"
 
@@ -40,6 +41,7 @@ void RegisterEngineTypes() {
     RegisterKitWorldTypes();
     RegisterVehicleKitTypes();
     Registry::Register<SandboxProbe>("SandboxProbe");
+    Registry::Register<SceneSwitch>("SceneSwitch");
 }
 
 void AddEngineSystems(EngineHost& host) {
