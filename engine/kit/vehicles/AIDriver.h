@@ -31,6 +31,7 @@ public:
 
     // Replaces the route (points) and starts at `startIndex`.
     void SetRoute(const std::vector<Vec3>& route, int startIndex = 0);
+    // Points of the route and point i's position.
     int PointCount() const;
     Vec3 Point(int i) const;
     // Something solid is closer ahead than `obstacleDistance`.

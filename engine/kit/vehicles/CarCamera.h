@@ -18,6 +18,7 @@ class CarController;
 // SetView jumps straight to one.
 class CarCamera : public Component {
 public:
+    // The views by number.
     enum View { ThirdPerson = 0, Hood = 1, Wheel = 2, Fixed = 3, Cinematic = 4, Top = 5, ViewCount = 6 };
 
     Ref<CarController> target;
@@ -43,6 +44,7 @@ public:
     void NextView();
     // Shows a view at once (views switched off too), without the view hook.
     void SetView(int view);
+    // The view shown.
     int CurrentView() const { return view_; }
     // Follows another vehicle from now on.
     void SetTarget(CarController* car);

@@ -62,7 +62,9 @@ public:
     CarController();
     ~CarController() override;
 
+    // Starts the engine: the vehicle drives once its controller is enabled.
     void EngineOn();
+    // Stops the engine: no drive force, no engine sound.
     void EngineOff();
     bool EngineRunning() const { return engineRunning; }
     // Engine sound volumes (the quad bike: 0.2, 0.02, 0.4 boarded; 0, 0, 0 left).
@@ -82,6 +84,7 @@ public:
     // Engine sound as it is being set: volume and pitch.
     float EngineVolume() const { return soundVolume_; }
     float EnginePitch() const { return soundPitch_; }
+    // The chassis body (the object's RigidBody).
     RigidBody* Body() const { return body_.Get(); }
     // Puts every configuration field still at the car's value to the quad bike's.
     void ApplyQuadBikeDefaults();

@@ -28,10 +28,12 @@ public:
     // Dresses each spawned car (meshes, sounds); the game or the city sets it.
     static inline std::function<void(Object& car)> onCarSpawned;
 
+    // The group's cars (taken and spawned), after Start.
     int CarCount() const { return cars_.Length(); }
     CarController* Car(int i) const { return i >= 0 && i < cars_.Length() ? cars_[i].Get() : nullptr; }
     // A point and heading `distance` metres along the loop from its first point.
     void PointAlong(float distance, Vec3& position, Vec3& direction, int& nextIndex) const;
+    // Length of the closed loop, metres.
     float LoopLength() const;
 
     void Start() override;

@@ -32,13 +32,16 @@ public:
 
     // Holds still until Resume.
     void Pause() { paused_ = true; }
+    // Walks on after Pause.
     void Resume() { paused_ = false; }
     bool IsPaused() const { return paused_; }
     // Something solid stood ahead at the last step.
     bool IsBlocked() const { return blocked_; }
     // A route without loop or ping-pong has been walked to its end.
     bool Finished() const { return finished_; }
+    // Replaces the route (points) and starts walking to `startIndex`.
     void SetRoute(const std::vector<Vec3>& route, int startIndex = 0);
+    // Points of the route and point i's position.
     int PointCount() const;
     Vec3 Point(int i) const;
 
