@@ -282,7 +282,7 @@ def end_cuts():
                               comps=[path(None, [[focus[0] - 3 + 2 * i, GY, focus[2] - 6], [focus[0] + 2 + i, GY, focus[2] + 2]],
                                           duration=7)]) for i in range(3)]
             cuts.append(cut_scene("End2", [[focus[0] - 14, GY + 5, focus[2] + 14], [focus[0] + 14, GY + 7, focus[2] + 14]],
-                                  "Levels/EndCuts/End2/Van", 7.0, actors))
+                                  "Levels/EndCuts/End2/Arrested1", 7.0, actors))
             continue
         e = {0: 0, 2: 1, 3: 2, 4: 3}[k]
         end = ENDS[e]
