@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +40,17 @@
 using namespace eng;
 using Clock = std::chrono::steady_clock;
 
+// Heap allocations made while counting is on (steady frames should make none).
+static std::atomic<bool> gCounting{false};
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t n) {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
 void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
@@ -45,6 +58,7 @@ struct Run {
     double msPerFrame = 0;
     double triangles = 0;
     double worldMs = 0, drawMs = 0, presentMs = 0;  // parts of a frame
+    double allocations = 0;                         // heap allocations a frame
 };
 
 // Drives the camera along a road for `frames` frames and times world frame + draw + present.
@@ -52,12 +66,14 @@ Run Drive(World& world, Renderer& r, SDL_Window* win, Object* camObj, float x, f
     UIDrawList ui;
     Run out;
     // Warm up: uploads and batch building are not part of the steady frame.
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 30; ++i) {
         world.Frame(1.0f / 60.0f);
         r.Render(1280, 720, &ui);
         SDL_GL_SwapWindow(win);
     }
     auto t0 = Clock::now();
+    long allocsBefore = gAllocations.load();
+    gCounting = true;
     for (int i = 0; i < frames; ++i) {
         float t = static_cast<float>(i) / 60.0f;
         camObj->SetPosition(Vec3(x + std::sin(t * 0.7f) * 2.0f, y, z0 + t * 14.0f));
@@ -75,6 +91,8 @@ Run Drive(World& world, Renderer& r, SDL_Window* win, Object* camObj, float x, f
         out.presentMs += std::chrono::duration<double, std::milli>(d - c).count();
         out.triangles += r.LastStats().triangles;
     }
+    gCounting = false;
+    out.allocations = static_cast<double>(gAllocations.load() - allocsBefore) / frames;
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     out.msPerFrame = ms / frames;
     out.triangles /= frames;
@@ -218,6 +236,7 @@ int main() {
     std::printf("city: %.0f triangles drawn a frame, %zu static vertices\n", best.triangles, cityStaticVertices);
     std::printf("city frame: world %.2f ms, draw %.2f ms, present %.2f ms\n", best.worldMs, best.drawMs, best.presentMs);
     std::printf("city_fps: %.1f fps\n", 1000.0 / best.msPerFrame);
+    std::printf("city_frame_allocations: %.2f a frame\n", best.allocations);
     std::printf("field frame: world %.2f ms, draw %.2f ms, present %.2f ms\n", bestField.worldMs, bestField.drawMs, bestField.presentMs);
     std::printf("cube_field_fps: %.1f fps (%.0f triangles, on a floor)\n", 1000.0 / bestField.msPerFrame, bestField.triangles);
     std::printf("bare_cube_field_fps: %.1f fps (no floor: most of the screen left empty)\n", 1000.0 / bestBare.msPerFrame);
