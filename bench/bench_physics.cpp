@@ -28,15 +28,17 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kBlocks = 12;         // 12 x 12 blocks
-constexpr float kBlock = 80.0f;     // block pitch, metres (960 m square city)
-constexpr float kRoad = 14.0f;      // road width
+constexpr int kBlocks = 12;      // 12 x 12 blocks
+constexpr float kBlock = 80.0f;  // block pitch, metres (960 m square city)
+constexpr float kRoad = 14.0f;   // road width
 constexpr int kAICars = 20;
 constexpr int kProps = 200;
 constexpr int kWarmup = 180;
 constexpr int kSteps = 1200;
 
-float Half() { return kBlocks * kBlock * 0.5f; }
+float Half() {
+    return kBlocks * kBlock * 0.5f;
+}
 
 // Ground plus one box building per block.
 std::shared_ptr<const TriangleMesh> CityMesh() {
@@ -56,7 +58,9 @@ std::shared_ptr<const TriangleMesh> CityMesh() {
 }
 
 // Road centre line x (or z) of road k.
-float RoadLine(int k) { return -Half() + k * kBlock; }
+float RoadLine(int k) {
+    return -Half() + k * kBlock;
+}
 
 Vec3 CarStart(int i) {
     // Cars on the north-south roads, spread out.
@@ -69,7 +73,8 @@ Vec3 PropStart(int i) {
     int road = i % (kBlocks + 1);
     float along = -Half() + 20.0f + static_cast<float>((i * 37) % 900);
     float side = (i % 2) ? 5.5f : -5.5f;
-    return i % 4 < 2 ? Vec3(RoadLine(road) + side, 0.3f + (i % 3) * 0.6f, along) : Vec3(along, 0.3f + (i % 3) * 0.6f, RoadLine(road) + side);
+    return i % 4 < 2 ? Vec3(RoadLine(road) + side, 0.3f + (i % 3) * 0.6f, along)
+                     : Vec3(along, 0.3f + (i % 3) * 0.6f, RoadLine(road) + side);
 }
 
 // The open-loop inputs every car gets in the comparison runs.
@@ -84,8 +89,10 @@ struct StepTimer : EngineSystem {
     double* total = nullptr;
     bool stop = false;
     void FixedStep(float) override {
-        if (stop) *total += std::chrono::duration<double, std::micro>(Clock::now() - *start).count();
-        else *start = Clock::now();
+        if (stop)
+            *total += std::chrono::duration<double, std::micro>(Clock::now() - *start).count();
+        else
+            *start = Clock::now();
     }
 };
 
@@ -162,7 +169,8 @@ struct EngineScene {
 struct WheelRays : btVehicleRaycaster {
     WheelRays(btCollisionWorld* w, const btCollisionObject* self) : world(w), chassis(self) {}
     struct Ray : btCollisionWorld::ClosestRayResultCallback {
-        Ray(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), self(s) {}
+        Ray(const btVector3& a, const btVector3& b, const btCollisionObject* s)
+            : ClosestRayResultCallback(a, b), self(s) {}
         bool needsCollision(btBroadphaseProxy* p) const override {
             return p->m_clientObject != self && ClosestRayResultCallback::needsCollision(p);
         }
@@ -228,7 +236,8 @@ struct BareScene {
         shapes.emplace_back(chassisBox);
         auto* chassis = new btCompoundShape(false, 1);
         Vec3 com = t.centerOfMass;
-        chassis->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(-com.x, 0.9f - com.y, -com.z)), chassisBox);
+        chassis->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(-com.x, 0.9f - com.y, -com.z)),
+                               chassisBox);
         shapes.emplace_back(chassis);
         btVector3 inertia;
         chassis->calculateLocalInertia(1200.0f, inertia);
@@ -270,7 +279,8 @@ struct BareScene {
 
     ~BareScene() {
         for (auto& v : vehicles) world.removeAction(v.get());
-        for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) world.removeCollisionObject(world.getCollisionObjectArray()[i]);
+        for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i)
+            world.removeCollisionObject(world.getCollisionObjectArray()[i]);
     }
 
     // Same driving rules as the car controller, on the same inputs.
@@ -287,9 +297,12 @@ struct BareScene {
             float lock = glm::radians(t.maxSteerAngle) * (1.0f - (1.0f - t.highSpeedSteer) * share);
             float maxStep = t.steerSpeed / 60.0f;
             steerAngles[i] += std::clamp(steer * lock - steerAngles[i], -maxStep, maxStep);
-            if (throttle > 0.0f) engine = speed < t.maxSpeed ? t.motorForce * throttle : 0.0f;
-            else if (speed > 1.0f) brake = t.brakeForce * -throttle;
-            else if (-speed < t.maxReverseSpeed) engine = 0.6f * t.motorForce * throttle;
+            if (throttle > 0.0f)
+                engine = speed < t.maxSpeed ? t.motorForce * throttle : 0.0f;
+            else if (speed > 1.0f)
+                brake = t.brakeForce * -throttle;
+            else if (-speed < t.maxReverseSpeed)
+                engine = 0.6f * t.motorForce * throttle;
             for (int w = 0; w < v.getNumWheels(); ++w) {
                 v.applyEngineForce(w >= 2 ? engine * 0.5f : 0.0f, w);
                 v.setBrake(brake / 60.0f, w);
@@ -343,8 +356,10 @@ int main() {
         engineStep = std::min(engineStep, EngineRun(false));
         bareStep = std::min(bareStep, BareRun());
     }
-    std::printf("bodies: %d cars, %d props, city mesh %d triangles\n", kAICars + 1, kProps, CityMesh()->TriangleCount());
-    std::printf("mean car speed at the end (km/h): with AI %.1f, engine %.1f, bare %.1f\n", lastSpeed[0], lastSpeed[1], lastSpeed[2]);
+    std::printf("bodies: %d cars, %d props, city mesh %d triangles\n", kAICars + 1, kProps,
+                CityMesh()->TriangleCount());
+    std::printf("mean car speed at the end (km/h): with AI %.1f, engine %.1f, bare %.1f\n", lastSpeed[0], lastSpeed[1],
+                lastSpeed[2]);
     std::printf("physics_step_with_ai: %.3f ms\n", aiStep / 1000.0);
     std::printf("physics_step_engine: %.3f ms\n", engineStep / 1000.0);
     std::printf("physics_step_bare_bullet: %.3f ms\n", bareStep / 1000.0);

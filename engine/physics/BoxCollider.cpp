@@ -23,6 +23,8 @@ void BoxCollider::ShapeKey(float out[4]) const {
     out[3] = 0.0f;
 }
 
-void BoxCollider::Describe(FieldTable<BoxCollider>& t) { t.Field("size", &BoxCollider::size); }
+void BoxCollider::Describe(FieldTable<BoxCollider>& t) {
+    t.Field("size", &BoxCollider::size);
+}
 
 }  // namespace eng

@@ -54,7 +54,7 @@ private:
     int childIndex_ = -1;  // index in the owner's compound
     Vec3 localPos_{0.0f};  // pose relative to the owner's body frame
     Quat localRot_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 lastPos_{0.0f};   // object's world pose when last synced (statics)
+    Vec3 lastPos_{0.0f};  // object's world pose when last synced (statics)
     Quat lastRot_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 

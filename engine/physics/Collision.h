@@ -11,8 +11,8 @@ class RigidBody;
 
 // One point where two colliders touch.
 struct ContactPoint {
-    Vec3 point{0.0f};   // world position on the surface between the two
-    Vec3 normal{0.0f};  // world direction pointing from the other collider towards the receiver
+    Vec3 point{0.0f};         // world position on the surface between the two
+    Vec3 normal{0.0f};        // world direction pointing from the other collider towards the receiver
     float separation = 0.0f;  // negative while they interpenetrate
 };
 

@@ -9,9 +9,9 @@ class RigidBody;
 // What a Bullet collision object stands for (its user pointer): a body with its compound of
 // colliders, or one collider with an object of its own (statics and triggers).
 struct PhysicsProxy {
-    RigidBody* body = nullptr;      // owning body; nullptr for a static collider
-    Collider* collider = nullptr;   // the collider of a collider's own object; nullptr for a body
-    uint32_t id = 0;                // stable order key (creation order)
+    RigidBody* body = nullptr;     // owning body; nullptr for a static collider
+    Collider* collider = nullptr;  // the collider of a collider's own object; nullptr for a body
+    uint32_t id = 0;               // stable order key (creation order)
     bool trigger = false;
 };
 

@@ -21,18 +21,30 @@ PhysicsWorld* instance = nullptr;
 // apart before they meet); triggers need a real overlap.
 constexpr float kContactSlop = 0.01f;
 
-btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+btVector3 ToBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+btQuaternion ToBt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Vec3 FromBt(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
-btTransform MakeTransform(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+btTransform MakeTransform(const Vec3& p, const Quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
 }
 
-const PhysicsProxy* ProxyOf(const btCollisionObject* o) { return static_cast<const PhysicsProxy*>(o->getUserPointer()); }
+const PhysicsProxy* ProxyOf(const btCollisionObject* o) {
+    return static_cast<const PhysicsProxy*>(o->getUserPointer());
+}
 
 const RigidBody* OwnerOf(const btCollisionObject* o) {
     const PhysicsProxy* p = ProxyOf(o);
@@ -42,7 +54,8 @@ const RigidBody* OwnerOf(const btCollisionObject* o) {
 // Group and mask test, and never a body against its own triggers.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
             return false;
         const RigidBody* ra = OwnerOf(static_cast<const btCollisionObject*>(a->m_clientObject));
         const RigidBody* rb = OwnerOf(static_cast<const btCollisionObject*>(b->m_clientObject));
@@ -122,9 +135,13 @@ PhysicsWorld::~PhysicsWorld() {
     instance = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::Instance() { return instance; }
+PhysicsWorld* PhysicsWorld::Instance() {
+    return instance;
+}
 
-btDiscreteDynamicsWorld* PhysicsWorld::Native() const { return &impl_->world; }
+btDiscreteDynamicsWorld* PhysicsWorld::Native() const {
+    return &impl_->world;
+}
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
     gravity_ = g;
@@ -141,7 +158,9 @@ bool PhysicsWorld::IsTriggerObject(const btCollisionObject* o) {
     return p ? p->trigger : (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
-const RigidBody* PhysicsWorld::OwnerBody(const btCollisionObject* o) { return OwnerOf(o); }
+const RigidBody* PhysicsWorld::OwnerBody(const btCollisionObject* o) {
+    return OwnerOf(o);
+}
 
 void PhysicsWorld::ScanAll(Object* o) {
     if (!o->ActiveInHierarchy() || o->IsDestroyed()) return;
@@ -155,9 +174,13 @@ void PhysicsWorld::ScanAll(Object* o) {
 
 // ---- registration ----
 
-void PhysicsWorld::AddStepListener(PhysicsStepListener* l) { PushUnique(listeners_, l); }
+void PhysicsWorld::AddStepListener(PhysicsStepListener* l) {
+    PushUnique(listeners_, l);
+}
 
-void PhysicsWorld::RemoveStepListener(PhysicsStepListener* l) { EraseValue(listeners_, l); }
+void PhysicsWorld::RemoveStepListener(PhysicsStepListener* l) {
+    EraseValue(listeners_, l);
+}
 
 static void MarkSubtreeColliders(PhysicsWorld& pw, Object& o, bool top) {
     if (!top)
@@ -279,8 +302,10 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
 
 void PhysicsWorld::DropPairsOf(uint32_t id) {
     auto has = [id](uint64_t k) { return uint32_t(k >> 32) == id || uint32_t(k) == id; };
-    lastTriggerPairs_.erase(std::remove_if(lastTriggerPairs_.begin(), lastTriggerPairs_.end(), has), lastTriggerPairs_.end());
-    lastContactPairs_.erase(std::remove_if(lastContactPairs_.begin(), lastContactPairs_.end(), has), lastContactPairs_.end());
+    lastTriggerPairs_.erase(std::remove_if(lastTriggerPairs_.begin(), lastTriggerPairs_.end(), has),
+                            lastTriggerPairs_.end());
+    lastContactPairs_.erase(std::remove_if(lastContactPairs_.begin(), lastContactPairs_.end(), has),
+                            lastContactPairs_.end());
 }
 
 RigidBody* PhysicsWorld::FindOwner(Collider* c) const {
@@ -388,7 +413,8 @@ void PhysicsWorld::BuildBody(RigidBody* b) {
     for (size_t i = 0; i < b->solids_.size();) {
         Collider* c = b->solids_[i];
         if (c->StaticOnly() && !b->isKinematic) {
-            LogWarning("MeshCollider on " + c->GetObject().Path() + " is left out: a moving body cannot carry a triangle mesh");
+            LogWarning("MeshCollider on " + c->GetObject().Path() +
+                       " is left out: a moving body cannot carry a triangle mesh");
             c->owner_ = nullptr;
             b->solids_.erase(b->solids_.begin() + static_cast<long>(i));
         } else {
@@ -469,7 +495,8 @@ void PhysicsWorld::ApplyBodyParams(RigidBody* b) {
     b->appliedFreeze_[0] = b->freezeRotationX;
     b->appliedFreeze_[1] = b->freezeRotationY;
     b->appliedFreeze_[2] = b->freezeRotationZ;
-    int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     int group, mask;
     if (b->isKinematic) {
         rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -498,9 +525,12 @@ void PhysicsWorld::ApplyBodyParams(RigidBody* b) {
         mask = PhysicsGroups::DynamicMask;
     }
     rb->updateInertiaTensor();
-    rb->setAngularFactor(btVector3(b->freezeRotationX ? 0.0f : 1.0f, b->freezeRotationY ? 0.0f : 1.0f, b->freezeRotationZ ? 0.0f : 1.0f));
-    if (b->useGravity) rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    else rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb->setAngularFactor(btVector3(b->freezeRotationX ? 0.0f : 1.0f, b->freezeRotationY ? 0.0f : 1.0f,
+                                   b->freezeRotationZ ? 0.0f : 1.0f));
+    if (b->useGravity)
+        rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else
+        rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     impl_->world.addRigidBody(rb, group, mask);
     b->inWorld_ = true;
     rb->setGravity(b->useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
@@ -526,8 +556,8 @@ void PhysicsWorld::CheckColliderChanges() {
     for (Collider* c : colliders_) {
         if (c->dirty_) continue;
         c->ShapeKey(key);
-        if (c->isTrigger != c->builtTrigger_ || c->center != c->builtCenter_ || key[0] != c->builtKey_[0] || key[1] != c->builtKey_[1] ||
-            key[2] != c->builtKey_[2] || key[3] != c->builtKey_[3])
+        if (c->isTrigger != c->builtTrigger_ || c->center != c->builtCenter_ || key[0] != c->builtKey_[0] ||
+            key[1] != c->builtKey_[1] || key[2] != c->builtKey_[2] || key[3] != c->builtKey_[3])
             MarkColliderDirty(c);
     }
     for (RigidBody* b : bodies_)
@@ -555,9 +585,9 @@ void PhysicsWorld::PreStep(float dt) {
     for (RigidBody* b : bodies_) {
         btRigidBody* rb = b->body_;
         if (!rb || !b->inWorld_) continue;
-        if (b->mass != b->appliedMass_ || b->isKinematic != b->appliedKinematic_ || b->useGravity != b->appliedGravity_ ||
-            b->freezeRotationX != b->appliedFreeze_[0] || b->freezeRotationY != b->appliedFreeze_[1] ||
-            b->freezeRotationZ != b->appliedFreeze_[2]) {
+        if (b->mass != b->appliedMass_ || b->isKinematic != b->appliedKinematic_ ||
+            b->useGravity != b->appliedGravity_ || b->freezeRotationX != b->appliedFreeze_[0] ||
+            b->freezeRotationY != b->appliedFreeze_[1] || b->freezeRotationZ != b->appliedFreeze_[2]) {
             ApplyBodyParams(b);
         }
         const Object& o = b->GetObject();
@@ -585,13 +615,15 @@ void PhysicsWorld::PreStep(float dt) {
             }
             if (rb->isActive()) {
                 if (b->drag > 0.0f) rb->setLinearVelocity(rb->getLinearVelocity() * (1.0f / (1.0f + b->drag * dt)));
-                if (b->angularDrag > 0.0f) rb->setAngularVelocity(rb->getAngularVelocity() * (1.0f / (1.0f + b->angularDrag * dt)));
+                if (b->angularDrag > 0.0f)
+                    rb->setAngularVelocity(rb->getAngularVelocity() * (1.0f / (1.0f + b->angularDrag * dt)));
             }
             b->preStepVelocity_ = FromBt(rb->getLinearVelocity());
         }
         if (!b->triggers_.empty()) {
             const btTransform& t = rb->getWorldTransform();
-            for (Collider* c : b->triggers_) c->object_->setWorldTransform(t * MakeTransform(c->localPos_, c->localRot_));
+            for (Collider* c : b->triggers_)
+                c->object_->setWorldTransform(t * MakeTransform(c->localPos_, c->localRot_));
         }
     }
 }
@@ -636,7 +668,8 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) c
     RigidBody* b = p->body;
     if (!b || b->solids_.empty()) return nullptr;
     if (b->compound_) {
-        if (childIndex >= 0 && childIndex < static_cast<int>(b->solids_.size())) return b->solids_[static_cast<size_t>(childIndex)];
+        if (childIndex >= 0 && childIndex < static_cast<int>(b->solids_.size()))
+            return b->solids_[static_cast<size_t>(childIndex)];
         return b->solids_[0];
     }
     return b->solids_[0];
@@ -766,9 +799,15 @@ void PhysicsWorld::DeliverTo(Object& o, Event::Kind kind, Collider& other, const
         Component* c = o.Components()[i].get();
         if (!c->IsActiveAndEnabled()) continue;
         switch (kind) {
-            case Event::TriggerEnter: World::GuardFast(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); }); break;
-            case Event::TriggerExit: World::GuardFast(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); }); break;
-            case Event::CollisionEnter: World::GuardFast(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(*collision); }); break;
+            case Event::TriggerEnter:
+                World::GuardFast(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+                break;
+            case Event::TriggerExit:
+                World::GuardFast(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
+                break;
+            case Event::CollisionEnter:
+                World::GuardFast(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(*collision); });
+                break;
         }
     }
 }
@@ -789,7 +828,8 @@ bool PhysicsWorld::Raycast(const Vec3& from, const Vec3& dir, float maxDistance,
     RayCallback cb(a, b);
     cb.ignore = ignore;
     cb.m_collisionFilterGroup = PhysicsGroups::Query;
-    cb.m_collisionFilterMask = ignoreTriggers ? PhysicsGroups::Solids : (PhysicsGroups::Solids | PhysicsGroups::Triggers);
+    cb.m_collisionFilterMask =
+        ignoreTriggers ? PhysicsGroups::Solids : (PhysicsGroups::Solids | PhysicsGroups::Triggers);
     impl_->world.rayTest(a, b, cb);
     if (!cb.hasHit()) return false;
     hit.point = FromBt(cb.m_hitPointWorld);

@@ -8,8 +8,12 @@
 
 namespace eng {
 namespace {
-btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+btVector3 ToBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+Vec3 FromBt(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
 }  // namespace
 
 void RigidBody::OnEnable() {
@@ -20,7 +24,9 @@ void RigidBody::OnDisable() {
     if (physics_) physics_->RemoveBody(this);
 }
 
-Vec3 RigidBody::Velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : pendingVelocity_; }
+Vec3 RigidBody::Velocity() const {
+    return body_ ? FromBt(body_->getLinearVelocity()) : pendingVelocity_;
+}
 
 void RigidBody::SetVelocity(const Vec3& v) {
     if (!body_) {
@@ -31,7 +37,9 @@ void RigidBody::SetVelocity(const Vec3& v) {
     if (v != Vec3(0.0f)) body_->activate();
 }
 
-Vec3 RigidBody::AngularVelocity() const { return body_ ? FromBt(body_->getAngularVelocity()) : pendingAngular_; }
+Vec3 RigidBody::AngularVelocity() const {
+    return body_ ? FromBt(body_->getAngularVelocity()) : pendingAngular_;
+}
 
 void RigidBody::SetAngularVelocity(const Vec3& w) {
     if (!body_) {
@@ -77,7 +85,9 @@ Vec3 RigidBody::WorldCenterOfMass() const {
     return Vec3(GetObject().WorldMatrix() * Vec4(centerOfMass, 1.0f));
 }
 
-bool RigidBody::IsSleeping() const { return body_ && body_->getActivationState() == ISLAND_SLEEPING; }
+bool RigidBody::IsSleeping() const {
+    return body_ && body_->getActivationState() == ISLAND_SLEEPING;
+}
 
 void RigidBody::WakeUp() {
     if (body_) body_->activate(true);
@@ -93,10 +103,14 @@ void RigidBody::Describe(FieldTable<RigidBody>& t) {
     t.Field("freezeRotationX", &RigidBody::freezeRotationX);
     t.Field("freezeRotationY", &RigidBody::freezeRotationY);
     t.Field("freezeRotationZ", &RigidBody::freezeRotationZ);
-    t.Property("freezeRotation", [](RigidBody& r) { return r.FreezeRotation(); }, [](RigidBody& r, bool on) { r.SetFreezeRotation(on); });
-    t.Property("velocity", [](RigidBody& r) { return r.Velocity(); }, [](RigidBody& r, const Vec3& v) { r.SetVelocity(v); });
-    t.Property("angularVelocity", [](RigidBody& r) { return r.AngularVelocity(); },
-               [](RigidBody& r, const Vec3& w) { r.SetAngularVelocity(w); });
+    t.Property(
+        "freezeRotation", [](RigidBody& r) { return r.FreezeRotation(); },
+        [](RigidBody& r, bool on) { r.SetFreezeRotation(on); });
+    t.Property(
+        "velocity", [](RigidBody& r) { return r.Velocity(); }, [](RigidBody& r, const Vec3& v) { r.SetVelocity(v); });
+    t.Property(
+        "angularVelocity", [](RigidBody& r) { return r.AngularVelocity(); },
+        [](RigidBody& r, const Vec3& w) { r.SetAngularVelocity(w); });
     t.Method("WakeUp", &RigidBody::WakeUp);
 }
 

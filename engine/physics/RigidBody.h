@@ -20,12 +20,12 @@ class PhysicsWorld;
 // fixed step picks them up. Writing the object's position or rotation teleports a dynamic body.
 class RigidBody : public Component {
 public:
-    float mass = 1.0f;           // kilograms
-    float drag = 0.0f;           // each step: velocity *= 1 / (1 + drag * dt)
-    float angularDrag = 0.05f;   // the same for the angular velocity
-    bool isKinematic = false;    // moved by its object only; pushes dynamic bodies
+    float mass = 1.0f;          // kilograms
+    float drag = 0.0f;          // each step: velocity *= 1 / (1 + drag * dt)
+    float angularDrag = 0.05f;  // the same for the angular velocity
+    bool isKinematic = false;   // moved by its object only; pushes dynamic bodies
     bool useGravity = true;
-    Vec3 centerOfMass{0.0f};     // in the object's local space
+    Vec3 centerOfMass{0.0f};       // in the object's local space
     bool freezeRotationX = false;  // world axes about which physics does not turn the body
     bool freezeRotationY = false;
     bool freezeRotationZ = false;

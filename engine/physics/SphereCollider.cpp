@@ -17,6 +17,8 @@ void SphereCollider::ShapeKey(float out[4]) const {
     out[1] = out[2] = out[3] = 0.0f;
 }
 
-void SphereCollider::Describe(FieldTable<SphereCollider>& t) { t.Field("radius", &SphereCollider::radius); }
+void SphereCollider::Describe(FieldTable<SphereCollider>& t) {
+    t.Field("radius", &SphereCollider::radius);
+}
 
 }  // namespace eng

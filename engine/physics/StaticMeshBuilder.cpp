@@ -25,7 +25,8 @@ void StaticMeshBuilder::AddBox(const Vec3& centre, const Vec3& size, const Quat&
     uint32_t base = static_cast<uint32_t>(mesh_.vertices.size());
     for (auto& v : p) mesh_.vertices.push_back(v);
     // Faces counter-clockwise seen from outside.
-    static const uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    static const uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                         {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (auto& f : faces)
         mesh_.indices.insert(mesh_.indices.end(),
                              {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});

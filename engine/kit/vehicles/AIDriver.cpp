@@ -31,9 +31,13 @@ void AIDriver::SetRoute(const std::vector<Vec3>& route, int startIndex) {
     finished_ = false;
 }
 
-int AIDriver::PointCount() const { return RoutePoints::Count(waypoints, points); }
+int AIDriver::PointCount() const {
+    return RoutePoints::Count(waypoints, points);
+}
 
-Vec3 AIDriver::Point(int i) const { return RoutePoints::At(waypoints, points, i); }
+Vec3 AIDriver::Point(int i) const {
+    return RoutePoints::At(waypoints, points, i);
+}
 
 void AIDriver::Update() {
     CarController* c = car.Get();
@@ -53,8 +57,10 @@ void AIDriver::Update() {
     Vec3 flat = target - pos;
     flat.y = 0.0f;
     if (glm::length(flat) < reachDistance) {
-        if (currentIndex + 1 < n) ++currentIndex;
-        else if (loop) currentIndex = 0;
+        if (currentIndex + 1 < n)
+            ++currentIndex;
+        else if (loop)
+            currentIndex = 0;
         else {
             finished_ = true;
             c->SetDriveInput(0.0f, 0.0f, true);
@@ -78,7 +84,8 @@ void AIDriver::Update() {
     float dist = glm::length(flat);
     if (glm::length(after) > 0.1f && dist > 0.1f) {
         float turn = std::acos(std::clamp(glm::dot(flat / dist, glm::normalize(after)), -1.0f, 1.0f));
-        if (turn > glm::radians(30.0f) && dist < 30.0f) wanted_ = std::min(wanted_, cornerSpeed + (cruiseSpeed - cornerSpeed) * dist / 30.0f);
+        if (turn > glm::radians(30.0f) && dist < 30.0f)
+            wanted_ = std::min(wanted_, cornerSpeed + (cruiseSpeed - cornerSpeed) * dist / 30.0f);
     }
     if (std::abs(angle) > glm::radians(45.0f)) wanted_ = std::min(wanted_, cornerSpeed);
 
@@ -92,7 +99,8 @@ void AIDriver::Update() {
             if (hit.normal.y < 0.7f) {
                 obstacle_ = true;
                 float room = (hit.distance - stopDistance) / std::max(obstacleDistance - stopDistance, 0.1f);
-                wanted_ = hit.distance <= stopDistance ? 0.0f : std::min(wanted_, cruiseSpeed * std::clamp(room, 0.0f, 1.0f));
+                wanted_ =
+                    hit.distance <= stopDistance ? 0.0f : std::min(wanted_, cruiseSpeed * std::clamp(room, 0.0f, 1.0f));
             }
         }
     }

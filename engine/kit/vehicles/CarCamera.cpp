@@ -27,7 +27,9 @@ Quat LookRotation(const Vec3& dir, const Vec3& up = Vec3(0, 1, 0)) {
 
 }  // namespace
 
-void CarCamera::Start() { snap_ = true; }
+void CarCamera::Start() {
+    snap_ = true;
+}
 
 void CarCamera::NextView() {
     int next = view_;
@@ -121,7 +123,8 @@ void CarCamera::LateUpdate() {
         }
         case Cinematic: {
             orbit_ += glm::radians(cinematicSpeed) * dt;
-            Vec3 p = pos + Vec3(std::sin(orbit_) * cinematicRadius, 2.0f + std::sin(orbit_ * 0.5f), std::cos(orbit_) * cinematicRadius);
+            Vec3 p = pos + Vec3(std::sin(orbit_) * cinematicRadius, 2.0f + std::sin(orbit_ * 0.5f),
+                                std::cos(orbit_) * cinematicRadius);
             me.SetPosition(p);
             me.SetRotation(LookRotation(look - p));
             break;
@@ -132,7 +135,8 @@ void CarCamera::LateUpdate() {
             me.SetRotation(LookRotation(pos - p, flatFwd));
             break;
         }
-        default: break;
+        default:
+            break;
     }
     snap_ = false;
 }
@@ -152,7 +156,8 @@ void CarCamera::Describe(FieldTable<CarCamera>& t) {
     t.Field("cinematicRadius", &CarCamera::cinematicRadius);
     t.Field("cinematicSpeed", &CarCamera::cinematicSpeed);
     t.Field("topHeight", &CarCamera::topHeight);
-    t.Property("view", [](CarCamera& c) { return c.CurrentView(); }, [](CarCamera& c, int v) { c.SetView(v); });
+    t.Property(
+        "view", [](CarCamera& c) { return c.CurrentView(); }, [](CarCamera& c, int v) { c.SetView(v); });
     t.Method("NextView", &CarCamera::NextView);
     t.Method("SetView", &CarCamera::SetView);
 }

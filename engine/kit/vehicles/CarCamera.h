@@ -22,16 +22,16 @@ public:
     enum View { ThirdPerson = 0, Hood = 1, Wheel = 2, Fixed = 3, Cinematic = 4, Top = 5, ViewCount = 6 };
 
     Ref<CarController> target;
-    float distance = 8.0f;   // third person: behind the target
-    float height = 2.5f;     // third person: above the target
-    float lookHeight = 1.0f; // the point looked at, above the target's origin
+    float distance = 8.0f;         // third person: behind the target
+    float height = 2.5f;           // third person: above the target
+    float lookHeight = 1.0f;       // the point looked at, above the target's origin
     float followSharpness = 6.0f;  // how quickly the third-person camera catches up (1/s)
     std::array<bool, ViewCount> viewEnabled{true, true, true, true, true, true};
-    bool autoChangeView = false;   // step to the next view every `autoChangeInterval` seconds
+    bool autoChangeView = false;  // step to the next view every `autoChangeInterval` seconds
     float autoChangeInterval = 8.0f;
     Vec3 hoodOffset{0.0f, 1.45f, 0.6f};    // target space
     Vec3 wheelOffset{1.15f, 0.45f, 1.0f};  // target space, looking ahead along the car
-    float fixedRange = 40.0f;      // the fixed camera moves on once the target is this far
+    float fixedRange = 40.0f;              // the fixed camera moves on once the target is this far
     float cinematicRadius = 9.0f;
     float cinematicSpeed = 25.0f;  // degrees per second around the target
     float topHeight = 22.0f;

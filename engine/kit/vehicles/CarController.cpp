@@ -18,14 +18,18 @@
 namespace eng {
 namespace {
 
-btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+btVector3 ToBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
 
 const std::vector<Vec3>& CarWheels() {
-    static const std::vector<Vec3> w{{-0.8f, 0.58f, 1.35f}, {0.8f, 0.58f, 1.35f}, {-0.8f, 0.58f, -1.3f}, {0.8f, 0.58f, -1.3f}};
+    static const std::vector<Vec3> w{
+        {-0.8f, 0.58f, 1.35f}, {0.8f, 0.58f, 1.35f}, {-0.8f, 0.58f, -1.3f}, {0.8f, 0.58f, -1.3f}};
     return w;
 }
 const std::vector<Vec3>& QuadWheels() {
-    static const std::vector<Vec3> w{{-0.5f, 0.5f, 0.62f}, {0.5f, 0.5f, 0.62f}, {-0.5f, 0.5f, -0.58f}, {0.5f, 0.5f, -0.58f}};
+    static const std::vector<Vec3> w{
+        {-0.5f, 0.5f, 0.62f}, {0.5f, 0.5f, 0.62f}, {-0.5f, 0.5f, -0.58f}, {0.5f, 0.5f, -0.58f}};
     return w;
 }
 
@@ -36,7 +40,9 @@ void SwapDefault(T& field, const T& carValue, const T& quadValue) {
 
 }  // namespace
 
-CarController::CarController() { wheelPositions = CarWheels(); }
+CarController::CarController() {
+    wheelPositions = CarWheels();
+}
 
 CarController::~CarController() {
     DropVehicle();
@@ -128,9 +134,13 @@ void CarController::DropVehicle() {
     raycaster_.reset();
 }
 
-void CarController::EngineOn() { engineRunning = true; }
+void CarController::EngineOn() {
+    engineRunning = true;
+}
 
-void CarController::EngineOff() { engineRunning = false; }
+void CarController::EngineOff() {
+    engineRunning = false;
+}
 
 void CarController::SetEngineSoundVolumes(float idle, float min, float max) {
     idleVolume = idle;
@@ -177,11 +187,15 @@ void CarController::PrePhysicsStep(float dt) {
     float speed = ForwardSpeedKmh();
     float engine = 0.0f, brake = 0.0f;
     if (throttle > 0.0f) {
-        if (speed < -1.0f) brake = brakeForce * throttle;  // rolling back: brake first
-        else if (engineRunning && speed < maxSpeed) engine = motorForce * throttle;
+        if (speed < -1.0f)
+            brake = brakeForce * throttle;  // rolling back: brake first
+        else if (engineRunning && speed < maxSpeed)
+            engine = motorForce * throttle;
     } else if (throttle < 0.0f) {
-        if (speed > 1.0f) brake = brakeForce * -throttle;
-        else if (engineRunning && -speed < maxReverseSpeed) engine = 0.6f * motorForce * throttle;  // reverse
+        if (speed > 1.0f)
+            brake = brakeForce * -throttle;
+        else if (engineRunning && -speed < maxReverseSpeed)
+            engine = 0.6f * motorForce * throttle;  // reverse
     }
 
     // Steering eases towards the input; less lock at speed.
@@ -222,12 +236,15 @@ float CarController::ForwardSpeedKmh() const {
     return rb ? glm::dot(rb->Velocity(), GetObject().Forward()) * 3.6f : 0.0f;
 }
 
-float CarController::SteerAngle() const { return glm::degrees(steer_); }
+float CarController::SteerAngle() const {
+    return glm::degrees(steer_);
+}
 
 int CarController::WheelsOnGround() const {
     if (!vehicle_) return 0;
     int n = 0;
-    for (int i = 0; i < vehicle_->getNumWheels(); ++i) n += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i)
+        n += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
     return n;
 }
 
@@ -303,7 +320,8 @@ void CarController::Describe(FieldTable<CarController>& t) {
     t.Field("maxPitch", &CarController::maxPitch);
     t.Field("engineSound", &CarController::engineSound);
     t.Field("wheelObjects", &CarController::wheelObjects);
-    t.Property("speedKmh", [](CarController& c) { return c.SpeedKmh(); }, [](CarController&, float) {});
+    t.Property(
+        "speedKmh", [](CarController& c) { return c.SpeedKmh(); }, [](CarController&, float) {});
     t.Method("EngineOn", &CarController::EngineOn);
     t.Method("EngineOff", &CarController::EngineOff);
 }

@@ -30,25 +30,27 @@ public:
     // Configuration (the car's values by default; `quadBike` swaps in the quad bike's for every
     // field still at the car's value).
     bool quadBike = false;
-    std::vector<Vec3> wheelPositions;   // object space, top of each suspension: front left, front right, rear left, rear right
+    std::vector<Vec3>
+        wheelPositions;  // object space, top of each suspension: front left, front right, rear left, rear right
     float wheelRadius = 0.36f;
     float suspensionRestLength = 0.3f;
-    float suspensionStiffness = 30.0f;  // per unit of chassis mass
-    float suspensionDamping = 3.5f;     // while extending
-    float suspensionCompression = 2.5f; // while compressing
+    float suspensionStiffness = 30.0f;   // per unit of chassis mass
+    float suspensionDamping = 3.5f;      // while extending
+    float suspensionCompression = 2.5f;  // while compressing
     float maxSuspensionForce = 30000.0f;
-    float tyreGrip = 2.0f;              // friction coefficient of the tyres
-    float rollInfluence = 0.1f;         // 0 keeps side forces from rolling the body
-    float motorForce = 5000.0f;         // newtons at full throttle, shared by the driven wheels
-    float brakeForce = 3000.0f;         // newtons per wheel at full brake
-    float handbrakeForce = 5000.0f;     // newtons per rear wheel
-    float maxSteerAngle = 35.0f;        // degrees at standstill
-    float highSpeedSteer = 0.4f;        // share of the steering angle left at top speed
-    float steerSpeed = 4.0f;            // radians per second the wheels turn towards the input
-    float maxSpeed = 120.0f;            // km/h
-    float maxReverseSpeed = 25.0f;      // km/h
-    int driveWheels = 0;                // 0 rear, 1 front, 2 all
-    Vec3 centerOfMass{0.0f, 0.3f, 0.05f};  // given to a RigidBody without one of its own: low, so hard braking does not flip it
+    float tyreGrip = 2.0f;           // friction coefficient of the tyres
+    float rollInfluence = 0.1f;      // 0 keeps side forces from rolling the body
+    float motorForce = 5000.0f;      // newtons at full throttle, shared by the driven wheels
+    float brakeForce = 3000.0f;      // newtons per wheel at full brake
+    float handbrakeForce = 5000.0f;  // newtons per rear wheel
+    float maxSteerAngle = 35.0f;     // degrees at standstill
+    float highSpeedSteer = 0.4f;     // share of the steering angle left at top speed
+    float steerSpeed = 4.0f;         // radians per second the wheels turn towards the input
+    float maxSpeed = 120.0f;         // km/h
+    float maxReverseSpeed = 25.0f;   // km/h
+    int driveWheels = 0;             // 0 rear, 1 front, 2 all
+    Vec3 centerOfMass{0.0f, 0.3f,
+                      0.05f};  // given to a RigidBody without one of its own: low, so hard braking does not flip it
     bool engineRunning = true;
     // Engine sound: volume at idle, and from minimum to maximum with speed; pitch likewise.
     float idleVolume = 0.2f;

@@ -13,9 +13,13 @@
 
 namespace eng {
 
-int TrafficSystem::PointCount() const { return RoutePoints::Count(route, routePoints); }
+int TrafficSystem::PointCount() const {
+    return RoutePoints::Count(route, routePoints);
+}
 
-Vec3 TrafficSystem::RoutePoint(int i) const { return RoutePoints::At(route, routePoints, i); }
+Vec3 TrafficSystem::RoutePoint(int i) const {
+    return RoutePoints::At(route, routePoints, i);
+}
 
 float TrafficSystem::LoopLength() const {
     int n = PointCount();
@@ -48,8 +52,10 @@ void TrafficSystem::PointAlong(float distance, Vec3& position, Vec3& direction, 
 
 void TrafficSystem::Collect(Object& o, std::vector<CarController*>& found) const {
     for (auto& ch : o.Children()) {
-        if (auto* c = ch->GetComponent<CarController>()) found.push_back(c);
-        else Collect(*ch, found);
+        if (auto* c = ch->GetComponent<CarController>())
+            found.push_back(c);
+        else
+            Collect(*ch, found);
     }
 }
 
@@ -72,7 +78,8 @@ void TrafficSystem::Start() {
         int next;
         PointAlong(gap * static_cast<float>(k), p, d, next);
         std::string name = "TrafficCar" + std::to_string(k);
-        CarController* car = VehicleBuilder::Make(world, name, p + Vec3(0, 0.1f, 0), glm::degrees(std::atan2(d.x, d.z)), false, &GetObject());
+        CarController* car = VehicleBuilder::Make(world, name, p + Vec3(0, 0.1f, 0), glm::degrees(std::atan2(d.x, d.z)),
+                                                  false, &GetObject());
         if (onCarSpawned) onCarSpawned(car->GetObject());
         found.push_back(car);
     }

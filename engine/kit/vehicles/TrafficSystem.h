@@ -19,10 +19,10 @@ class Object;
 // hides the whole group.
 class TrafficSystem : public Component {
 public:
-    RefArray<Object> route;        // the loop as scene objects...
-    std::vector<Vec3> routePoints; // ...or as points
-    int spawnCount = 0;            // cars built in addition to the children found
-    float cruiseSpeed = 35.0f;     // km/h
+    RefArray<Object> route;         // the loop as scene objects...
+    std::vector<Vec3> routePoints;  // ...or as points
+    int spawnCount = 0;             // cars built in addition to the children found
+    float cruiseSpeed = 35.0f;      // km/h
     float cornerSpeed = 15.0f;
 
     // Dresses each spawned car (meshes, sounds); the game or the city sets it.

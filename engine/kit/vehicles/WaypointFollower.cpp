@@ -21,9 +21,13 @@ void WaypointFollower::SetRoute(const std::vector<Vec3>& route, int startIndex) 
     finished_ = false;
 }
 
-int WaypointFollower::PointCount() const { return RoutePoints::Count(waypoints, points); }
+int WaypointFollower::PointCount() const {
+    return RoutePoints::Count(waypoints, points);
+}
 
-Vec3 WaypointFollower::Point(int i) const { return RoutePoints::At(waypoints, points, i); }
+Vec3 WaypointFollower::Point(int i) const {
+    return RoutePoints::At(waypoints, points, i);
+}
 
 void WaypointFollower::Update() {
     int n = PointCount();
@@ -42,7 +46,8 @@ void WaypointFollower::Update() {
         if (PhysicsWorld* pw = PhysicsWorld::Instance()) {
             RaycastHit hit;
             Vec3 dir = glm::normalize(Vec3(to.x, 0.0f, to.z) + Vec3(0, 1e-6f, 0));
-            blocked_ = pw->Raycast(pos + Vec3(0, probeHeight, 0), dir, blockDistance, hit, true, o.GetComponent<RigidBody>());
+            blocked_ =
+                pw->Raycast(pos + Vec3(0, probeHeight, 0), dir, blockDistance, hit, true, o.GetComponent<RigidBody>());
         }
         if (blocked_) return;
     }

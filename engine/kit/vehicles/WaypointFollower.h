@@ -16,19 +16,19 @@ class Object;
 // within `blockDistance` ahead. Disabling the component stops it where it is.
 class WaypointFollower : public Component {
 public:
-    RefArray<Object> waypoints;   // route as scene objects...
-    std::vector<Vec3> points;     // ...or as points
-    float speed = 1.4f;           // metres per second
+    RefArray<Object> waypoints;  // route as scene objects...
+    std::vector<Vec3> points;    // ...or as points
+    float speed = 1.4f;          // metres per second
     bool loop = true;
-    bool pingPong = false;        // wins over loop
-    bool followHeight = true;     // false: keep the object's own height
-    bool faceDirection = true;    // turn to face the way it walks
-    float turnSpeed = 360.0f;     // degrees per second
+    bool pingPong = false;      // wins over loop
+    bool followHeight = true;   // false: keep the object's own height
+    bool faceDirection = true;  // turn to face the way it walks
+    float turnSpeed = 360.0f;   // degrees per second
     float reachDistance = 0.05f;
     bool pauseWhenBlocked = false;
     float blockDistance = 1.5f;
-    float probeHeight = 1.0f;     // height of the look-ahead ray above the object's origin
-    int currentIndex = 0;         // the point being walked to
+    float probeHeight = 1.0f;  // height of the look-ahead ray above the object's origin
+    int currentIndex = 0;      // the point being walked to
 
     // Holds still until Resume.
     void Pause() { paused_ = true; }

@@ -12,14 +12,18 @@ namespace {
 using ::testing::UnorderedElementsAre;
 
 // Degrees between an object's up axis and the world's.
-float Tilt(const Object& o) { return glm::degrees(std::acos(glm::clamp(o.Up().y, -1.0f, 1.0f))); }
+float Tilt(const Object& o) {
+    return glm::degrees(std::acos(glm::clamp(o.Up().y, -1.0f, 1.0f)));
+}
 
 struct DragCase {
     float drag;
     bool stops;  // below 0.05 m/s after 1.5 s
 };
 
-void PrintTo(const DragCase& c, std::ostream* os) { *os << "drag " << c.drag; }
+void PrintTo(const DragCase& c, std::ostream* os) {
+    *os << "drag " << c.drag;
+}
 
 class DragTest : public PhysicsFixture, public ::testing::WithParamInterface<DragCase> {};
 
@@ -38,7 +42,8 @@ TEST_P(DragTest, StopsAMovingBodyOnlyWhenStrong) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drag, DragTest, ::testing::Values(DragCase{10.0f, true}, DragCase{0.01f, false}, DragCase{0.0f, false}));
+INSTANTIATE_TEST_SUITE_P(Drag, DragTest,
+                         ::testing::Values(DragCase{10.0f, true}, DragCase{0.01f, false}, DragCase{0.0f, false}));
 
 TEST_F(PhysicsFixture, BodyFallsAndRestsOnTheGroundWithItsObjectFollowing) {
     Ground();
@@ -177,8 +182,8 @@ TEST_F(PhysicsFixture, CollisionEnterReportsContactPointsToBothSides) {
     EXPECT_NEAR(c.contacts[0].point.x, 2.0f, 0.05f);
     EXPECT_NEAR(c.contacts[0].point.y, 0.0f, 0.05f);
     EXPECT_NEAR(c.contacts[0].point.z, 1.0f, 0.05f);
-    EXPECT_GT(c.contacts[0].normal.y, 0.99f);      // from the ground towards the ball
-    EXPECT_LT(c.relativeVelocity.y, -6.0f);        // falling about 2.5 m: ~7 m/s
+    EXPECT_GT(c.contacts[0].normal.y, 0.99f);  // from the ground towards the ball
+    EXPECT_LT(c.relativeVelocity.y, -6.0f);    // falling about 2.5 m: ~7 m/s
     const Collision& g = groundLog->collisions[0];
     EXPECT_EQ(g.rigidbody, rb);
     EXPECT_LT(g.contacts[0].normal.y, -0.99f);
@@ -216,7 +221,7 @@ TEST_F(PhysicsFixture, RaycastFindsTheNearestColliderAndItsBody) {
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
 
     EXPECT_FALSE(physics->Raycast(Vec3(0, 3, 0), Vec3(0, 0, 1), 100.0f, hit, true, rb));  // the caster's own body
-    EXPECT_FALSE(physics->Raycast(Vec3(0, 3, 0), Vec3(0, 0, 1), 5.0f, hit, true));  // too short
+    EXPECT_FALSE(physics->Raycast(Vec3(0, 3, 0), Vec3(0, 0, 1), 5.0f, hit, true));        // too short
     ASSERT_TRUE(physics->Raycast(Vec3(0, 3, 0), Vec3(0, -1, 0), 10.0f, hit));
     EXPECT_EQ(hit.object->name, "Ground");
     EXPECT_EQ(hit.rigidbody, nullptr);

@@ -190,7 +190,8 @@ TEST_F(TriggerTest, HandlerHidingTheOtherObjectEndsItsEvents) {
     EXPECT_FALSE(walker->ActiveSelf());
     EXPECT_FALSE(second->ActiveSelf());
     // The zone heard exactly one enter: the other pair's events were dropped with the hidden object.
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Zone", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Zone", 0) == 0; }),
+              1);
     size_t n = lines.size();
     Frames(3);
     EXPECT_EQ(lines.size(), n);  // no exits for hidden objects
@@ -267,8 +268,10 @@ TEST_P(PairRules, TriggerEventsFollowTheBodyKinds) {
     Make("A", GetParam().a, Vec3(0, 5, 0));
     Make("B", GetParam().b, Vec3(0.5f, 5, 0));
     Frames(2);
-    if (GetParam().reported) EXPECT_EQ(lines.size(), 2u);
-    else EXPECT_TRUE(lines.empty()) << lines[0];
+    if (GetParam().reported)
+        EXPECT_EQ(lines.size(), 2u);
+    else
+        EXPECT_TRUE(lines.empty()) << lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Triggers, PairRules,

@@ -17,7 +17,9 @@ protected:
         cam = world->CreateObject("CarCam")->AddComponent<CarCamera>();
         cam->SetTarget(car);
         // The hook records the view it was called for and the view shown at that moment.
-        cam->viewHook = [this](int view) { calls.push_back(std::to_string(view) + "@" + std::to_string(cam->CurrentView())); };
+        cam->viewHook = [this](int view) {
+            calls.push_back(std::to_string(view) + "@" + std::to_string(cam->CurrentView()));
+        };
         Frames(1);
     }
     CarController* car = nullptr;

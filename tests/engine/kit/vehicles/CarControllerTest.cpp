@@ -12,7 +12,9 @@ struct Kind {
     float minSpeedAfter5s;  // km/h
 };
 
-void PrintTo(const Kind& k, std::ostream* os) { *os << (k.quad ? "quad bike" : "car"); }
+void PrintTo(const Kind& k, std::ostream* os) {
+    *os << (k.quad ? "quad bike" : "car");
+}
 
 class DriveTest : public VehicleFixture, public ::testing::WithParamInterface<Kind> {};
 
@@ -25,8 +27,8 @@ TEST_P(DriveTest, ThrottleReachesSpeedStraightAheadAndNoFasterThanTheTop) {
     Seconds(5.0f);
     const Object& o = car->GetObject();
     EXPECT_GT(car->SpeedKmh(), GetParam().minSpeedAfter5s);
-    EXPECT_GT(o.Position().z, 20.0f);             // forward is +z
-    EXPECT_LT(std::abs(o.Position().x), 0.5f);    // straight
+    EXPECT_GT(o.Position().z, 20.0f);           // forward is +z
+    EXPECT_LT(std::abs(o.Position().x), 0.5f);  // straight
     EXPECT_LT(Tilt(o), 5.0f);
     Seconds(25.0f);
     EXPECT_LT(car->SpeedKmh(), car->maxSpeed + 3.0f);
@@ -189,6 +191,8 @@ std::vector<uint32_t> DriveRun() {
     return bits;
 }
 
-TEST(VehicleDeterminism, TwoIdenticalDrivesEndBitForBitAlike) { EXPECT_EQ(DriveRun(), DriveRun()); }
+TEST(VehicleDeterminism, TwoIdenticalDrivesEndBitForBitAlike) {
+    EXPECT_EQ(DriveRun(), DriveRun());
+}
 
 }  // namespace

@@ -8,7 +8,9 @@ using namespace eng;
 namespace {
 
 // A 60 x 40 m rectangle, driven clockwise seen from above, starting at the origin heading +z.
-std::vector<Vec3> Block() { return {{0, 0, 0}, {0, 0, 60}, {40, 0, 60}, {40, 0, 0}}; }
+std::vector<Vec3> Block() {
+    return {{0, 0, 0}, {0, 0, 60}, {40, 0, 60}, {40, 0, 0}};
+}
 
 TEST_F(VehicleFixture, AIDriverCirclesTheRouteAtItsCruiseSpeed) {
     CarController* car = Car();
@@ -44,8 +46,8 @@ TEST_F(VehicleFixture, AIDriverStopsForAnObstacleAheadAndGoesOnWhenItIsGone) {
     float front = car->GetObject().Position().z + ai->bumperOffset;
     EXPECT_LT(car->SpeedKmh(), 1.0f);
     EXPECT_TRUE(ai->ObstacleAhead());
-    EXPECT_LT(front, 39.5f);   // did not hit it
-    EXPECT_GT(front, 30.0f);   // but came up close
+    EXPECT_LT(front, 39.5f);                         // did not hit it
+    EXPECT_GT(front, 30.0f);                         // but came up close
     EXPECT_GT(car->GetObject().Position().z, 0.0f);  // never reversed away
     wall->SetActive(false);
     Seconds(4.0f);
@@ -77,7 +79,9 @@ struct WalkCase {
     int index;  // point walked to afterwards
 };
 
-void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WalkTest : public VehicleFixture, public ::testing::WithParamInterface<WalkCase> {};
 

@@ -37,8 +37,8 @@ TEST_F(SceneFields, AQuadBikeAndItsCameraComeUpAsTheFileSays) {
         << problems[0].ToString();
     Object* quad = world->Find("Quad");
     auto* car = quad->GetComponent<CarController>();
-    EXPECT_FLOAT_EQ(car->maxSpeed, 70.0f);          // set in the file
-    EXPECT_FLOAT_EQ(car->wheelRadius, 0.3f);        // the quad bike's, not the car's
+    EXPECT_FLOAT_EQ(car->maxSpeed, 70.0f);    // set in the file
+    EXPECT_FLOAT_EQ(car->wheelRadius, 0.3f);  // the quad bike's, not the car's
     EXPECT_FLOAT_EQ(quad->GetComponent<RigidBody>()->drag, 10.0f);
     auto* cam = world->Find("CarCam")->GetComponent<CarCamera>();
     EXPECT_EQ(cam->target.Get(), car);

@@ -40,7 +40,8 @@ protected:
         }
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
-    eng::CarController* Car(const char* name = "Car", eng::Vec3 at = eng::Vec3(0), float yaw = 0.0f, bool quad = false) {
+    eng::CarController* Car(const char* name = "Car", eng::Vec3 at = eng::Vec3(0), float yaw = 0.0f,
+                            bool quad = false) {
         eng::CarController* c = eng::VehicleBuilder::Make(*world, name, at, yaw, quad);
         return c;
     }
