@@ -9,6 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/kit/vehicles/BoolArrayCodec.h"
 #include "engine/kit/vehicles/CarController.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 
 namespace eng {
 namespace {
@@ -103,6 +105,14 @@ void CarCamera::LateUpdate() {
             // Never further than twice the distance (teleports, fast cars).
             Vec3 off = p - wanted;
             if (glm::length(off) > distance * 2.0f) p = wanted + glm::normalize(off) * distance * 2.0f;
+            if (avoidWalls)
+                if (PhysicsWorld* pw = PhysicsWorld::Instance()) {
+                    Vec3 back = p - look;
+                    float len = glm::length(back);
+                    RaycastHit hit;
+                    if (len > 0.5f && pw->Raycast(look, back, len, hit, true, car->Body()))
+                        p = look + back / len * std::max(hit.distance - 0.3f, 0.3f);
+                }
             me.SetPosition(p);
             me.SetRotation(LookRotation(look - p));
             break;
@@ -147,6 +157,7 @@ void CarCamera::Describe(FieldTable<CarCamera>& t) {
     t.Field("height", &CarCamera::height);
     t.Field("lookHeight", &CarCamera::lookHeight);
     t.Field("followSharpness", &CarCamera::followSharpness);
+    t.Field("avoidWalls", &CarCamera::avoidWalls);
     t.Field("viewEnabled", &CarCamera::viewEnabled);
     t.Field("autoChangeView", &CarCamera::autoChangeView);
     t.Field("autoChangeInterval", &CarCamera::autoChangeInterval);

@@ -26,6 +26,7 @@ public:
     float height = 2.5f;           // third person: above the target
     float lookHeight = 1.0f;       // the point looked at, above the target's origin
     float followSharpness = 6.0f;  // how quickly the third-person camera catches up (1/s)
+    bool avoidWalls = true;        // third person: pull in front of walls between camera and target
     std::array<bool, ViewCount> viewEnabled{true, true, true, true, true, true};
     bool autoChangeView = false;  // step to the next view every `autoChangeInterval` seconds
     float autoChangeInterval = 8.0f;

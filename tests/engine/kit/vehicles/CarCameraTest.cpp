@@ -115,6 +115,21 @@ TEST_F(CarCameraTest, AHookThatMeetsAMissingReferenceStillLetsTheViewChange) {
     EXPECT_EQ(cam->CurrentView(), 0);
 }
 
+TEST_F(CarCameraTest, ThirdPersonPullsInFrontOfAWallBehindTheCar) {
+    Object* wall = world->CreateObject("Wall");
+    wall->local.position = Vec3(0, 2, -5);  // between the car and where the camera would be (z = -8)
+    wall->AddComponent<BoxCollider>()->size = Vec3(10, 4, 0.5f);
+    cam->Snap();
+    Frames(1);
+    float z = cam->GetObject().Position().z;
+    EXPECT_GT(z, -4.75f);  // on the car's side of the wall
+    EXPECT_LT(z, -3.0f);
+    cam->avoidWalls = false;
+    cam->Snap();
+    Frames(1);
+    EXPECT_NEAR(cam->GetObject().Position().z, car->GetObject().Position().z - 8.0f, 0.05f);
+}
+
 TEST_F(CarCameraTest, NoTargetLeavesTheCameraWhereItIs) {
     cam->SetTarget(nullptr);
     cam->GetObject().SetPosition(Vec3(1, 2, 3));
