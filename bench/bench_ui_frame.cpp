@@ -54,8 +54,8 @@ Object* Rect(World& w, Object* parent, Vec2 pos, Vec2 size) {
 }  // namespace
 
 int main() {
+    UISystem ui;  // outlives the world, which calls it while it unloads
     World world;
-    UISystem ui;
     world.AddSystem(&ui);
     Grid grid;
     for (int i = -20; i <= 20; ++i)

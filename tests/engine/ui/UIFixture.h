@@ -73,6 +73,7 @@ protected:
         Up(id, p);
     }
 
-    eng::World world;
+    // The system outlives the world, which calls it while it unloads.
     eng::UISystem ui;
+    eng::World world;
 };
