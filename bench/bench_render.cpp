@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,7 +202,8 @@ int main() {
         return 0;
     }
     SDL_GL_SetSwapInterval(0);
-    Renderer renderer(false);
+    auto rendererOwner = std::make_unique<Renderer>(false);  // goes before its context does
+    Renderer& renderer = *rendererOwner;
     std::string error;
     if (!renderer.Init(GetProc, error)) {
         std::printf("bench_render: renderer failed: %s\n", error.c_str());
@@ -226,6 +228,7 @@ int main() {
         if (field.msPerFrame < bestField.msPerFrame) bestField = field;
         if (bare.msPerFrame < bestBare.msPerFrame) bestBare = bare;
     }
+    rendererOwner.reset();
     SDL_GL_DeleteContext(ctx);
     SDL_DestroyWindow(win);
     SDL_Quit();

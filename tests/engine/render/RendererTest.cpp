@@ -1,0 +1,166 @@
+// Draws small fixture scenes with the real renderer into an offscreen GL context (SDL's
+// "offscreen" video driver needs no display) and checks pixels. Skipped where no GL is available.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+
+#include "engine/core/Device.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkyMaterial.h"
+#include "engine/ui/TextureStore.h"
+#include "engine/ui/UIDrawList.h"
+
+using namespace eng;
+
+namespace {
+constexpr int W = 320, H = 180;
+
+void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window_ = SDL_CreateWindow("test", 0, 0, W, H, SDL_WINDOW_OPENGL);
+        context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
+        if (!context_) GTEST_SKIP() << "no GL context: " << SDL_GetError();
+        renderer_ = std::make_unique<Renderer>(false);
+        std::string error;
+        ASSERT_TRUE(renderer_->Init(GetProc, error)) << error;
+        world_ = std::make_unique<World>();
+        camera_ = world_->CreateObject("Camera");
+        cam_ = camera_->AddComponent<Camera>();
+        cam_->clearColor = Vec4(0, 0, 0, 1);
+        Object* sun = world_->CreateObject("Sun");
+        light_ = sun->AddComponent<Light>();
+        light_->direction = Vec3(0, 0, 1);  // shines along +z, onto faces turned towards the camera
+        light_->color = Vec4(1);
+        light_->ambient = Vec4(0.2f, 0.2f, 0.2f, 1);
+    }
+    void TearDown() override {
+        if (world_) world_->Clear();
+        world_.reset();
+        renderer_.reset();  // before its context
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+    MeshRenderer* Box(const Vec3& at, const Vec4& color, bool isStatic, Vec3 size = Vec3(2.0f)) {
+        Object* o = world_->CreateObject("Box");
+        o->SetPosition(at);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->size = size;
+        r->color = color;
+        r->isStatic = isStatic;
+        r->castShadow = false;
+        return r;
+    }
+    // Pixel at (x, y) from the top left, components 0..1.
+    Vec3 Pixel(int x, int y, const UIDrawList* ui = nullptr) {
+        renderer_->Render(W, H, ui);
+        renderer_->ReadPixels(W, H, pixels_);
+        const uint8_t* p = &pixels_[(static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 4];
+        return Vec3(p[0], p[1], p[2]) / 255.0f;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<World> world_;
+    Object* camera_ = nullptr;
+    Camera* cam_ = nullptr;
+    Light* light_ = nullptr;
+    std::vector<uint8_t> pixels_;
+};
+}  // namespace
+
+TEST_F(RendererTest, LitFrontFacesOnTheRightSideOfTheScreen) {
+    // A dynamic box to the right (+x) and a static one to the left, both ahead.
+    Box(Vec3(3, 0, 10), Vec4(1, 0, 0, 1), false);
+    Box(Vec3(-3, 0, 10), Vec4(0, 0, 1, 1), true);
+    Vec2 r, l;
+    ASSERT_TRUE(cam_->WorldToScreen(Vec3(3, 0, 8.9f), r));
+    ASSERT_TRUE(cam_->WorldToScreen(Vec3(-3, 0, 8.9f), l));
+    EXPECT_GT(r.x, static_cast<float>(Screen::width) * 0.5f);
+    // WorldToScreen works in logical pixels; this frame is W x H.
+    auto px = [](Vec2 p) { return Vec2(p.x * W / static_cast<float>(Screen::width), p.y * H / static_cast<float>(Screen::height)); };
+    Vec3 right = Pixel(static_cast<int>(px(r).x), static_cast<int>(px(r).y));
+    Vec3 left = Pixel(static_cast<int>(px(l).x), static_cast<int>(px(l).y));
+    // Seen from the front and fully lit: a culling or winding fault would show the dark back faces.
+    EXPECT_GT(right.r, 0.9f);
+    EXPECT_LT(right.g + right.b, 0.1f);
+    EXPECT_GT(left.b, 0.9f);
+    EXPECT_LT(left.r + left.g, 0.1f);
+    Vec3 middle = Pixel(W / 2, H / 2);
+    EXPECT_LT(middle.r + middle.g + middle.b, 0.05f) << "the clear colour between them";
+    EXPECT_EQ(renderer_->LastStats().instances, 1);
+    EXPECT_EQ(renderer_->LastStats().staticBatches, 1);
+}
+
+TEST_F(RendererTest, GlowIgnoresTheLightAndHiddenThingsAreCulled) {
+    light_->intensity = 0.0f;
+    light_->ambient = Vec4(0, 0, 0, 1);
+    MeshRenderer* lamp = Box(Vec3(0, 0, 10), Vec4(0.2f), false);
+    lamp->emissive = Vec4(0, 1, 0, 1);
+    EXPECT_LT(Pixel(W / 2, H / 2).g, 0.05f) << "unlit and not glowing: black";
+    lamp->emissiveOn = true;
+    Vec3 p = Pixel(W / 2, H / 2);
+    EXPECT_GT(p.g, 0.9f);
+    // Behind the camera: not drawn at all.
+    Box(Vec3(0, 0, -10), Vec4(1), false);
+    Pixel(0, 0);
+    EXPECT_EQ(renderer_->LastStats().instances, 1);
+}
+
+TEST_F(RendererTest, SkyAboveAndFogFarAway) {
+    auto* sky = world_->CreateObject("Sky")->AddComponent<SkyMaterial>();
+    sky->cloudiness = 0.0f;
+    sky->topColor = Vec4(0, 0, 1, 1);
+    sky->fogColor = Vec4(0.5f, 0.5f, 0.5f, 1);
+    sky->fogStart = 50.0f;
+    sky->fogEnd = 100.0f;
+    camera_->SetEulerAngles(Vec3(-30, 0, 0));  // looking up a little
+    Vec3 top = Pixel(W / 2, 2);
+    EXPECT_GT(top.b, top.r + 0.2f) << "blue sky overhead";
+    camera_->SetEulerAngles(Vec3(0, 0, 0));
+    Box(Vec3(0, 0, 150), Vec4(1, 0, 0, 1), true, Vec3(40.0f));
+    Vec3 far = Pixel(W / 2, H / 2);
+    EXPECT_NEAR(far.r, 0.5f, 0.05f) << "a red wall past the fog's end is all fog";
+    EXPECT_NEAR(far.g, 0.5f, 0.05f);
+}
+
+TEST_F(RendererTest, StaticBatchesFollowActivity) {
+    MeshRenderer* wall = Box(Vec3(0, 0, 10), Vec4(1, 1, 0, 1), true);
+    EXPECT_GT(Pixel(W / 2, H / 2).r, 0.9f);
+    wall->GetObject().SetActive(false);
+    EXPECT_LT(Pixel(W / 2, H / 2).r, 0.05f) << "a switched-off static object leaves the batches";
+    wall->GetObject().SetActive(true);
+    EXPECT_GT(Pixel(W / 2, H / 2).r, 0.9f);
+}
+
+TEST_F(RendererTest, UiDrawsOnTopTheRightWayUp) {
+    Box(Vec3(0, 0, 3), Vec4(1, 0, 0, 1), false, Vec3(20.0f, 20.0f, 1.0f));
+    UIDrawList ui;
+    ui.screenWidth = 1280;  // logical pixels, scaled to the frame
+    ui.screenHeight = 720;
+    ui.Rect(TextureStore::kWhite, Vec2(0, 0), Vec2(640, 180), Vec2(0), Vec2(1), Vec4(0, 1, 0, 1));
+    Vec3 topLeft = Pixel(10, 10, &ui);
+    EXPECT_GT(topLeft.g, 0.9f);
+    EXPECT_LT(topLeft.r, 0.1f);
+    Vec3 bottom = Pixel(10, H - 10, &ui);
+    EXPECT_GT(bottom.r, 0.9f) << "the scene shows below the panel";
+    Vec3 topRight = Pixel(W - 10, 10, &ui);
+    EXPECT_GT(topRight.r, 0.9f);
+}
