@@ -5,10 +5,26 @@
 #include "game/platform/ButtonShortcut.h"
 #include "game/world/DriveExitSys.h"
 #include "game/MissionTypes.h"
+#include "game/world/LookAtCamera.h"
+#include "game/world/RotateObject.h"
+#include "game/world/RotateObjectBiketyres.h"
+#include "game/world/RotateSkyBox.h"
+#include "game/world/ThirdPersonChar.h"
+#include "game/world/TrafficCarHorn.h"
+#include "game/world/Waypointsys.h"
+#include "game/world/characterStop.h"
 
 void RegisterGameTypes() {
     eng::Registry::Register<GameManager>("GameManager");
     eng::Registry::Register<DriveExitSys>("DriveExitSys");
     eng::Registry::Register<ButtonShortcut>("ButtonShortcut");
+    eng::Registry::Register<characterStop>("characterStop");
+    eng::Registry::Register<ThirdPersonChar>("ThirdPersonChar");
+    eng::Registry::Register<TrafficCarHorn>("TrafficCarHorn");
+    eng::Registry::Register<LookAtCamera>("LookAtCamera");
+    eng::Registry::Register<RotateObject>("RotateObject");
+    eng::Registry::Register<RotateObjectBiketyres>("RotateObjectBiketyres");
+    eng::Registry::Register<RotateSkyBox>("RotateSkyBox");
+    eng::Registry::Register<Waypointsys>("Waypointsys");
     RegisterMissionTypes();
 }

@@ -524,6 +524,7 @@ def scene():
         comp("MeleeAttack", useInput=True, damage=34, cooldown=0.5),
         comp("DriveExitSys", GameManager=GM, driveButton=HUD + "/DriveBtn", exitButton=HUD + "/ExitBtn",
              Cars=players + parked, Quards=quads),
+        comp("ThirdPersonChar", GameManager=GM),
     ], [part("Body", "capsule", [0.7, 1.8, 0.7], "#1c3a6e", [0, 0.9, 0], castShadow=True),
         part("Head", "sphere", [0.4, 0.4, 0.4], "#e0b090", [0, 1.95, 0]),
         part("Cap", "cylinder", [0.45, 0.12, 0.45], "#10204a", [0, 2.15, 0])],
@@ -555,7 +556,7 @@ def scene():
 
     env = obj("ENV", [], [
         obj("Sun", [comp("Light", direction=[-0.4, -1.0, -0.3], intensity=1.0),
-                    comp("SkyMaterial")]),
+                    comp("SkyMaterial"), comp("RotateSkyBox")]),
         obj("City", [comp("CityGenerator", blocksX=6, blocksZ=6, blockSize=BLOCK, roadWidth=ROAD, seed=7,
                           origin=CITY_ORIGIN, trees=False,
                           reservedLots=[[3, 2, 0], [STATION[0], STATION[1], 1], [2, 2, 0]],
@@ -718,6 +719,10 @@ def traffic_prefab():
         wheel("WheelFR", 0.66, 0.28, [0.9, 0.33, 1.35]),
         wheel("WheelRL", 0.66, 0.28, [-0.9, 0.33, -1.35]),
         wheel("WheelRR", 0.66, 0.28, [0.9, 0.33, -1.35]),
+        # Honks at the player's vehicle pulling up close.
+        obj("HornZone", [box_collider([6, 3, 10], [0, 1.5, 0], trigger=True),
+                         comp("AudioSource", clip="horn", spatial=True, minDistance=4, maxDistance=60),
+                         comp("TrafficCarHorn", Horn="./HornZone#AudioSource")]),
     ])
 
 

@@ -339,6 +339,7 @@ def pedestrians():
             comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
             comp("Animator", poseParameter="die", poseRotation=[-85, 0, 0], poseSeconds=0.4),
             comp("WaypointFollower", points=[r2(a), r2(b)], speed=1.3, pingPong=True),
+            comp("characterStop"),
         ], kids=[obj("Near", [comp("SphereCollider", radius=3.5, center=[0, 1, 0], isTrigger=True)], tag="population"),
                  # Where a car stands close enough to make the walker wait, without touching.
                  marker("Beside", [3.2, 0.4, 0])]))

@@ -14,6 +14,7 @@ std::vector<SinkEntry>& Sinks() {
 }
 int nextId = 1;
 bool echo = true;
+bool verbose = false;
 }  // namespace
 
 int LogSink::Add(Sink sink) {
@@ -32,9 +33,11 @@ void LogSink::Remove(int id) {
 
 void LogSink::SetEcho(bool on) { echo = on; }
 
+void LogSink::SetVerbose(bool on) { verbose = on; }
+
 void LogSink::Write(LogLevel level, std::string_view line) {
-    if (echo || level != LogLevel::Info) {
-        const char* prefix = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ";
+    if (level == LogLevel::Debug ? verbose : (echo || level != LogLevel::Info)) {
+        const char* prefix = level <= LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ";
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
     }
     for (auto& s : Sinks()) s.sink(level, line);
