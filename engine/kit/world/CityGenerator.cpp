@@ -336,23 +336,43 @@ void CityGenerator::BuildBuilding(Object* parent, const Vec3& base, const Vec3& 
     Object* b = GetObject().GetWorld().CreateObject("Building" + std::to_string(buildings_.size()), parent);
     b->SetPosition(base);
     Vec4 facade = Shade(kFacades[rng.Next() % (sizeof kFacades / sizeof kFacades[0])], rng.Range(0.9f, 1.08f));
-    auto* body = Part(b, PrimitiveShape::Box, size, Vec3(0, size.y * 0.5f, 0), facade);
+    // Tall ones now and then step back into a narrower tower above a podium.
+    float podium = size.y;
+    Vec3 tower(0.0f);
+    if (size.y >= 24.0f && rng.Range(0, 1) < 0.45f) {
+        podium = std::round(size.y * rng.Range(0.3f, 0.5f) / 3.0f) * 3.0f;
+        tower = Vec3(size.x * rng.Range(0.55f, 0.75f), size.y - podium, size.z * rng.Range(0.55f, 0.75f));
+    }
+    auto* body = Part(b, PrimitiveShape::Box, Vec3(size.x, podium, size.z), Vec3(0, podium * 0.5f, 0), facade);
     body->surface = static_cast<int>(Surface::Windows);
-    // Shop fronts: a darker, slightly wider ground floor.
-    if (rng.Range(0, 1) < 0.6f)
-        Part(b, PrimitiveShape::Box, Vec3(size.x + 0.4f, 3.2f, size.z + 0.4f), Vec3(0, 1.6f, 0), Shade(facade, 0.55f));
-    // Roof slab, then now and then a water tank or a plant room.
     Vec4 roof = kRoofs[rng.Next() % (sizeof kRoofs / sizeof kRoofs[0])];
-    Part(b, PrimitiveShape::Box, Vec3(size.x + 0.3f, 0.6f, size.z + 0.3f), Vec3(0, size.y + 0.3f, 0), roof);
+    if (tower.y > 0.0f) {
+        Vec4 towerFacade = Shade(facade, rng.Range(0.85f, 1.1f));
+        Part(b, PrimitiveShape::Box, tower, Vec3(0, podium + tower.y * 0.5f, 0), towerFacade)->surface =
+            static_cast<int>(Surface::Windows);
+        Part(b, PrimitiveShape::Box, Vec3(size.x + 0.3f, 0.5f, size.z + 0.3f), Vec3(0, podium + 0.25f, 0), roof);
+    }
+    // Shop fronts: a darker, slightly wider ground floor with big panes.
+    if (rng.Range(0, 1) < 0.6f)
+        Part(b, PrimitiveShape::Box, Vec3(size.x + 0.4f, 3.2f, size.z + 0.4f), Vec3(0, 1.6f, 0), Shade(facade, 0.55f))->surface =
+            static_cast<int>(Surface::Windows);
+    // Roof slab, then now and then a water tank or a plant room.
+    Vec3 top = tower.y > 0.0f ? tower : size;
+    Part(b, PrimitiveShape::Box, Vec3(top.x + 0.3f, 0.6f, top.z + 0.3f), Vec3(0, size.y + 0.3f, 0), roof);
     float r = rng.Range(0, 1);
     if (r < 0.35f) {
         Part(b, PrimitiveShape::Cylinder, Vec3(2.6f, 3.0f, 2.6f),
-             Vec3(rng.Range(-0.25f, 0.25f) * size.x, size.y + 2.1f, rng.Range(-0.25f, 0.25f) * size.z), Rgb(120, 92, 70));
+             Vec3(rng.Range(-0.25f, 0.25f) * top.x, size.y + 2.1f, rng.Range(-0.25f, 0.25f) * top.z), Rgb(120, 92, 70));
     } else if (r < 0.7f) {
-        Vec3 hut(size.x * rng.Range(0.25f, 0.4f), 2.4f, size.z * rng.Range(0.25f, 0.4f));
+        Vec3 hut(top.x * rng.Range(0.25f, 0.4f), 2.4f, top.z * rng.Range(0.25f, 0.4f));
         Part(b, PrimitiveShape::Box, hut, Vec3(0, size.y + 0.6f + hut.y * 0.5f, 0), Shade(roof, 1.3f));
     }
-    AddBoxCollider(b, size, Vec3(0, size.y * 0.5f, 0));
+    if (tower.y > 0.0f) {
+        AddBoxCollider(b, Vec3(size.x, podium, size.z), Vec3(0, podium * 0.5f, 0));
+        AddBoxCollider(b, tower, Vec3(0, podium + tower.y * 0.5f, 0));
+    } else {
+        AddBoxCollider(b, size, Vec3(0, size.y * 0.5f, 0));
+    }
     buildings_.push_back({base, size});
 }
 
