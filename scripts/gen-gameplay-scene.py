@@ -410,7 +410,7 @@ def menus():
         button("Replay", at(0.5, 0.75, 0, 0, 200, 80), "REPLAY", [act(GM, "Replay")]),
     ], active=False)
     return [
-        obj("Minimap", [at(0, 0, 130, 200, 220, 220), comp("Image", color="#10182080"),
+        obj("Minimap", [at(0, 0, 130, 215, 220, 220), comp("Image", color="#10182080"),
                         comp("Minimap", target="PlayerMarker", blips=MISSION_TARGETS)]),
         obj("NavCanvas", [full(), comp("NavigationMarkers", targets=MISSION_TARGETS, player="PlayerMarker")],
             active=False),

@@ -1,5 +1,6 @@
 // The engine modules this build carries: their types and their per-frame systems, in the order
 // the frame calls them (store, UI input, physics, sound).
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Device.h"
@@ -21,6 +22,7 @@
 #include "engine/runtime/EngineHost.h"
 #include "engine/runtime/SandboxProbe.h"
 #include "engine/scene/SceneSwitch.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UITypes.h"
 
@@ -60,6 +62,17 @@ void AddEngineSystems(EngineHost& host) {
     AudioSystem* audio = host.AddSystem<AudioSystem>();
     if (!o.headless) audio->OpenDevice();
     host.onBackground.push_back([audio] { audio->SetDevicePaused(true); });
+
+    // Every button press clicks, in every scene.
+    Object* clicker = host.GetWorld().CreateObject("UIClick");
+    clicker->persistent = true;
+    AudioSource* click = clicker->AddComponent<AudioSource>();
+    click->clip = "click";
+    click->volume = 0.6f;
+    Ref<AudioSource> clickRef(click);
+    Button::clickSound = [clickRef] {
+        if (AudioSource* c = clickRef.Get()) c->Play();
+    };
 
     // The advert network lives for the whole run, across scene loads.
     AdNetwork* ads = AdNetwork::Create(host.GetWorld(), o.ads);
