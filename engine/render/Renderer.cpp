@@ -387,6 +387,7 @@ bool Renderer::Init(void* (*getProc)(const char*), std::string& error) {
 
     instances_.reserve(4096);
     blobs_.reserve(512);
+    shadowParts_.reserve(256);
     CheckErrors("init");
     ready_ = true;
     return true;
@@ -486,6 +487,63 @@ void Renderer::RebuildStatic() {
     staticVersion_ = MeshRenderer::StaticVersion();
 }
 
+namespace {
+// The object a moving part belongs to for its shadow: the nearest one up the hierarchy that
+// carries a rigid body (a car, a character), or nullptr for a part on its own.
+Object* ShadowRoot(Object* o) {
+    for (; o; o = o->Parent())
+        for (auto& c : o->Components())
+            if (std::strcmp(c->TypeName(), "RigidBody") == 0) return o;
+    return nullptr;
+}
+}  // namespace
+
+void Renderer::AddShadowPart(MeshRenderer* r, int meshId, const Mat4& m) {
+    const Mesh& mesh = MeshLibrary::Get(meshId);
+    Object* root = ShadowRoot(&r->GetObject());
+    Mat4 frame = root ? root->WorldMatrix() : m;
+    // The part's box in the frame's own axes (a car's parts add up to one footprint).
+    Mat4 toFrame = root ? glm::inverse(frame) * m : Mat4(1.0f);
+    Vec2 lo(1e9f), hi(-1e9f);
+    float bottom = 1e9f;
+    for (int k = 0; k < 8; ++k) {
+        Vec4 corner((k & 1) ? mesh.boundsMax.x : mesh.boundsMin.x, (k & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                    (k & 4) ? mesh.boundsMax.z : mesh.boundsMin.z, 1.0f);
+        Vec4 local = toFrame * corner;
+        lo = glm::min(lo, Vec2(local.x, local.z));
+        hi = glm::max(hi, Vec2(local.x, local.z));
+        bottom = std::min(bottom, (m * corner).y);
+    }
+    for (auto& s : shadowParts_)
+        if (root && s.root == root) {
+            s.lo = glm::min(s.lo, lo);
+            s.hi = glm::max(s.hi, hi);
+            s.bottom = std::min(s.bottom, bottom);
+            return;
+        }
+    shadowParts_.push_back({root, frame, lo, hi, bottom});
+}
+
+void Renderer::FinishShadows() {
+    for (auto& s : shadowParts_) {
+        Vec3 ax = Vec3(s.frame[0]), az = Vec3(s.frame[2]);
+        float lx = glm::length(Vec3(ax.x, 0, ax.z)), lz = glm::length(Vec3(az.x, 0, az.z));
+        if (lx < 1e-4f || lz < 1e-4f) continue;
+        float hx = (s.hi.x - s.lo.x) * 0.5f * lx, hz = (s.hi.y - s.lo.y) * 0.5f * lz;
+        if (hx * hz * 4.0f < 0.2f) continue;  // too small to notice
+        Vec2 mid = (s.lo + s.hi) * 0.5f;
+        Vec3 centre = Vec3(s.frame * Vec4(mid.x, 0.0f, mid.y, 1.0f));
+        float groundY = s.bottom;
+        if (groundProbe && !groundProbe(Vec3(centre.x, s.bottom + 0.2f, centre.z), groundY)) continue;
+        float lift = s.bottom - groundY;
+        if (lift > 2.5f || lift < -0.5f) continue;
+        float strength = 0.5f * (1.0f - std::max(lift, 0.0f) / 2.5f);
+        blobs_.push_back({Vec4(centre.x, groundY + 0.04f, centre.z, strength),
+                          Vec4(ax.x / lx, -ax.z / lx, hx * 1.15f + 0.15f, hz * 1.1f + 0.15f)});
+    }
+    shadowParts_.clear();
+}
+
 void Renderer::Render(int width, int height, const UIDrawList* ui) {
     if (!ready_ || width <= 0 || height <= 0) return;
     stats_.drawCalls = stats_.triangles = stats_.instances = stats_.staticBatches = stats_.shadows = 0;
@@ -560,28 +618,9 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             if (bucket.empty()) usedBuckets_.push_back(id);
             bucket.push_back({m, r->color, r->emissiveOn ? Vec4(Vec3(r->emissive), 1.0f) : Vec4(0.0f)});
 
-            if (r->castShadow && glm::length(c - camPos) < 90.0f) {
-                const Mesh& mesh = MeshLibrary::Get(id);
-                Vec3 ax = Vec3(m[0]), az = Vec3(m[2]);
-                float lx = glm::length(Vec3(ax.x, 0, ax.z)), lz = glm::length(Vec3(az.x, 0, az.z));
-                float hx = (mesh.boundsMax.x - mesh.boundsMin.x) * 0.5f * lx;
-                float hz = (mesh.boundsMax.z - mesh.boundsMin.z) * 0.5f * lz;
-                if (hx * hz * 4.0f < 0.2f || lx < 1e-4f) continue;
-                float bottom = c.y - radius;
-                for (int k = 0; k < 8; ++k) {
-                    Vec3 corner((k & 1) ? mesh.boundsMax.x : mesh.boundsMin.x, (k & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
-                                (k & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
-                    bottom = k == 0 ? (m * Vec4(corner, 1.0f)).y : std::min(bottom, (m * Vec4(corner, 1.0f)).y);
-                }
-                float groundY = bottom;
-                if (groundProbe && !groundProbe(Vec3(c.x, bottom + 0.2f, c.z), groundY)) continue;
-                float lift = bottom - groundY;
-                if (lift > 2.5f) continue;
-                float strength = 0.5f * (1.0f - lift / 2.5f);
-                blobs_.push_back({Vec4(c.x, groundY + 0.04f, c.z, strength),
-                                  Vec4(ax.x / lx, -ax.z / lx, hx * 1.25f + 0.15f, hz * 1.2f + 0.15f)});
-            }
+            if (r->castShadow && glm::length(c - camPos) < 90.0f) AddShadowPart(r, id, m);
         }
+        FinishShadows();
         instances_.clear();
         for (int id : usedBuckets_) {
             auto& bucket = buckets_[static_cast<size_t>(id)];

@@ -11,6 +11,8 @@ namespace eng {
 
 struct UIDrawList;
 class Camera;
+class MeshRenderer;
+class Object;
 
 // Draws the scene with the current GL 3.3 core or GLES 3.0 context: the static batches, dynamic
 // renderers instanced by mesh, blob shadows, the sky with fog, then the UI draw list on top.
@@ -73,6 +75,15 @@ private:
         float drawDistance = 0.0f;
     };
 
+    // A moving part's share of a blob shadow (parts of one body make one blob).
+    struct ShadowPart {
+        Object* root;  // the body, or nullptr for a part on its own
+        Mat4 frame;    // the body's (or part's) world matrix
+        Vec2 lo, hi;   // footprint in the frame's x/z
+        float bottom;  // lowest world height of the parts
+    };
+    void AddShadowPart(MeshRenderer* r, int meshId, const Mat4& m);
+    void FinishShadows();
     unsigned Compile(const char* vs, const char* fs, std::string& error);
     void SetupMeshVao(unsigned vao, unsigned vbo, unsigned ibo);
     GpuMesh& Upload(int meshId);
@@ -97,6 +108,7 @@ private:
     std::vector<int> usedBuckets_;
     std::vector<Instance> instances_;
     std::vector<Blob> blobs_;
+    std::vector<ShadowPart> shadowParts_;
     std::vector<unsigned> textures_;
     std::vector<uint32_t> textureVersions_;
     StaticBatcher batcher_;

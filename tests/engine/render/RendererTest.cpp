@@ -9,6 +9,8 @@
 #include "engine/core/Device.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -163,4 +165,40 @@ TEST_F(RendererTest, UiDrawsOnTopTheRightWayUp) {
     EXPECT_GT(bottom.r, 0.9f) << "the scene shows below the panel";
     Vec3 topRight = Pixel(W - 10, 10, &ui);
     EXPECT_GT(topRight.r, 0.9f);
+}
+
+TEST_F(RendererTest, OneBlobShadowPerBodyOnTheGroundBelow) {
+    RegisterPhysicsTypes();  // parts are grouped by the object carrying the rigid body
+    light_->direction = Vec3(0, -1, 0);
+    renderer_->groundProbe = [](const Vec3&, float& y) {
+        y = 0.0f;
+        return true;
+    };
+    camera_->SetPosition(Vec3(0, 12, -6));
+    camera_->SetEulerAngles(Vec3(60, 0, 0));
+    Box(Vec3(0, -0.5f, 5), Vec4(1), true, Vec3(40, 1, 40));  // the ground, top at y 0
+    Object* car = world_->CreateObject("Car");
+    car->SetPosition(Vec3(-3, 0, 5));
+    car->AddComponent<RigidBody>()->isKinematic = true;
+    for (float z : {-1.0f, 0.0f, 1.0f}) {
+        Object* part = world_->CreateObject("Part", car);
+        part->local.position = Vec3(0, 0.6f, z);
+        part->AddComponent<MeshRenderer>()->size = Vec3(1.8f, 0.8f, 1.0f);
+    }
+    // A crate hanging a metre above the ground: its shadow lies on the ground, fainter.
+    MeshRenderer* crate = Box(Vec3(3, 1.5f, 5), Vec4(1), false, Vec3(1.0f));
+    crate->castShadow = true;
+    Pixel(0, 0);
+    EXPECT_EQ(renderer_->LastStats().shadows, 2) << "three parts of one car make one blob, the crate its own";
+
+    auto px = [&](const Vec3& world) {
+        Vec2 p;
+        EXPECT_TRUE(cam_->WorldToScreen(world, p));
+        return Pixel(static_cast<int>(p.x * W / static_cast<float>(Screen::width)),
+                     static_cast<int>(p.y * H / static_cast<float>(Screen::height)));
+    };
+    Vec3 under = px(Vec3(3, 0, 5));
+    Vec3 open = px(Vec3(3, 0, 9));
+    EXPECT_LT(under.r, open.r * 0.85f) << "ground under the crate is shaded";
+    EXPECT_GT(under.r, open.r * 0.4f) << "but not black: it hangs a metre up";
 }
