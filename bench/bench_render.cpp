@@ -218,12 +218,15 @@ int main() {
     size_t cityStaticVertices = 0;
     std::vector<double> ratios, bareRatios;
     Run best{1e9, 0}, bestField{1e9, 0}, bestBare{1e9, 0};
+    double laterAllocations = 0;
     for (int round = 0; round < rounds; ++round) {
         Run city = City(renderer, win, frames, start, round == 0 ? &firstFrameMs : nullptr, &cityStaticVertices);
         Run bare = Field(renderer, win, frames, city.triangles, false);
         Run field = Field(renderer, win, frames, city.triangles, true);
         ratios.push_back(field.msPerFrame > 0 ? city.msPerFrame / field.msPerFrame : 0);
         bareRatios.push_back(bare.msPerFrame > 0 ? city.msPerFrame / bare.msPerFrame : 0);
+        // The first round also pays for the GL driver compiling shader variants as things come into view.
+        if (round == 1 || (round > 1 && city.allocations < laterAllocations)) laterAllocations = city.allocations;
         if (city.msPerFrame < best.msPerFrame) best = city;
         if (field.msPerFrame < bestField.msPerFrame) bestField = field;
         if (bare.msPerFrame < bestBare.msPerFrame) bestBare = bare;
@@ -239,7 +242,7 @@ int main() {
     std::printf("city: %.0f triangles drawn a frame, %zu static vertices\n", best.triangles, cityStaticVertices);
     std::printf("city frame: world %.2f ms, draw %.2f ms, present %.2f ms\n", best.worldMs, best.drawMs, best.presentMs);
     std::printf("city_fps: %.1f fps\n", 1000.0 / best.msPerFrame);
-    std::printf("city_frame_allocations: %.2f a frame\n", best.allocations);
+    std::printf("city_frame_allocations: %.2f a frame (after the first round)\n", laterAllocations);
     std::printf("field frame: world %.2f ms, draw %.2f ms, present %.2f ms\n", bestField.worldMs, bestField.drawMs, bestField.presentMs);
     std::printf("cube_field_fps: %.1f fps (%.0f triangles, on a floor)\n", 1000.0 / bestField.msPerFrame, bestField.triangles);
     std::printf("bare_cube_field_fps: %.1f fps (no floor: most of the screen left empty)\n", 1000.0 / bestBare.msPerFrame);
