@@ -41,7 +41,9 @@
 using namespace eng;
 using Clock = std::chrono::steady_clock;
 
-// Heap allocations made while counting is on (steady frames should make none).
+// Heap allocations made while counting is on (steady frames should make none). GCC takes the
+// malloc/free pair below for a mismatch once it inlines them: it is the replacement itself.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<bool> gCounting{false};
 static std::atomic<long> gAllocations{0};
 void* operator new(std::size_t n) {
