@@ -403,8 +403,10 @@ def menus():
         active=False)
     complete = panel("CompletePanel", full(), "#000000c0", [
         label("Title", "MISSION COMPLETE", at(0.5, 0.25, 0, 0, 700, 90), 56),
-        label("LevelScore", "500", at(0.5, 0.45, 0, 0, 500, 60), 40),
-        label("TotalScore", "0", at(0.5, 0.55, 0, 0, 500, 60), 40),
+        label("LevelCaption", "REWARD", at(0.5, 0.45, -170, 0, 300, 60), 30, colour="#9fb4e0", align=5),
+        label("LevelScore", "500", at(0.5, 0.45, 120, 0, 240, 60), 40, colour="#ffd23f", align=3),
+        label("TotalCaption", "CASH", at(0.5, 0.55, -170, 0, 300, 60), 30, colour="#9fb4e0", align=5),
+        label("TotalScore", "0", at(0.5, 0.55, 120, 0, 240, 60), 40, align=3),
         button("Next", at(0.5, 0.75, 240, 0, 200, 80), "NEXT", [act(GM, "Next")]),
         button("Home", at(0.5, 0.75, -240, 0, 200, 80), "HOME", [act(GM, "Home")]),
         button("Replay", at(0.5, 0.75, 0, 0, 200, 80), "REPLAY", [act(GM, "Replay")]),
