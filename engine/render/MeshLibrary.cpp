@@ -12,11 +12,21 @@ std::vector<std::unique_ptr<MeshLibrary::Entry>>& MeshLibrary::Entries() {
     return entries;
 }
 
+std::unordered_map<std::string, int>& MeshLibrary::Index() {
+    static std::unordered_map<std::string, int> index;
+    return index;
+}
+
 int MeshLibrary::FindKey(const std::string& key) {
-    auto& e = Entries();
-    for (size_t i = 0; i < e.size(); ++i)
-        if (e[i]->key == key) return static_cast<int>(i);
-    return -1;
+    auto it = Index().find(key);
+    return it == Index().end() ? -1 : it->second;
+}
+
+int MeshLibrary::Append(std::unique_ptr<Entry> e) {
+    int id = Count();
+    Index().emplace(e->key, id);
+    Entries().push_back(std::move(e));
+    return id;
 }
 
 int MeshLibrary::Primitive(PrimitiveShape shape, const Vec3& size, int segments) {
@@ -29,8 +39,7 @@ int MeshLibrary::Primitive(PrimitiveShape shape, const Vec3& size, int segments)
     auto entry = std::make_unique<Entry>();
     entry->key = key;
     entry->mesh = Primitives::Make(shape, size, segments);
-    Entries().push_back(std::move(entry));
-    return Count() - 1;
+    return Append(std::move(entry));
 }
 
 int MeshLibrary::File(const std::string& path) {
@@ -45,8 +54,8 @@ int MeshLibrary::File(const std::string& path) {
         entry->mesh = Mesh{};
     }
     bool ok = !entry->mesh.vertices.empty();
-    Entries().push_back(std::move(entry));
-    return ok ? Count() - 1 : -1;
+    int added = Append(std::move(entry));
+    return ok ? added : -1;
 }
 
 int MeshLibrary::Custom(const std::string& name, Mesh mesh) {
@@ -61,8 +70,7 @@ int MeshLibrary::Custom(const std::string& name, Mesh mesh) {
     auto entry = std::make_unique<Entry>();
     entry->key = key;
     entry->mesh = std::move(mesh);
-    Entries().push_back(std::move(entry));
-    return Count() - 1;
+    return Append(std::move(entry));
 }
 
 const Mesh& MeshLibrary::Get(int id) { return Entries()[static_cast<size_t>(id)]->mesh; }

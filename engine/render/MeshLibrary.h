@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Mesh.h"
@@ -30,6 +31,8 @@ private:
         int version = 0;
     };
     static std::vector<std::unique_ptr<Entry>>& Entries();
+    static std::unordered_map<std::string, int>& Index();
+    static int Append(std::unique_ptr<Entry> e);
     static int FindKey(const std::string& key);
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Device.h"
 #include "engine/core/Log.h"
@@ -542,6 +543,101 @@ void Renderer::FinishShadows() {
                           Vec4(ax.x / lx, -ax.z / lx, hx * 1.15f + 0.15f, hz * 1.1f + 0.15f)});
     }
     shadowParts_.clear();
+}
+
+void Renderer::Warm(int width, int height) {
+    if (!ready_ || width <= 0 || height <= 0) return;
+    gl_.Viewport(0, 0, width, height);
+    // A triangle far off to the side of a camera at the origin: drawn, culled by nothing, seen by nobody.
+    MeshVertex tri[3];
+    tri[0].position = Vec3(0, 0, 5);
+    tri[1].position = Vec3(0, 0.01f, 5);
+    tri[2].position = Vec3(0.01f, 0, 5);
+    const uint32_t idx[3] = {0, 1, 2};
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    gl_.GenVertexArrays(1, &vao);
+    gl_.GenBuffers(1, &vbo);
+    gl_.GenBuffers(1, &ibo);
+    SetupMeshVao(vao, vbo, ibo);
+    gl_.BufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STATIC_DRAW);
+    Mat4 viewProj = glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height), 0.3f, 1000.0f);
+
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(GL_LEQUAL);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Enable(GL_CULL_FACE);
+    gl_.FrontFace(GL_CW);
+    gl_.Disable(GL_BLEND);
+    gl_.UseProgram(sceneProgram_);
+    gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
+    // Static path (constant instance attributes), then the instanced path.
+    for (unsigned i = 4; i <= 9; ++i) gl_.DisableVertexAttribArray(i);
+    gl_.VertexAttrib4f(4, 1, 0, 0, 0);
+    gl_.VertexAttrib4f(5, 0, 1, 0, 0);
+    gl_.VertexAttrib4f(6, 0, 0, 1, 0);
+    gl_.VertexAttrib4f(7, 0, 0, 0, 1);
+    gl_.VertexAttrib4f(8, 1, 1, 1, 1);
+    gl_.VertexAttrib4f(9, 0, 0, 0, 0);
+    gl_.DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    Instance one{Mat4(1.0f), Vec4(1.0f), Vec4(0.0f)};
+    GrowBuffer(gl_, GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, 1, &one);
+    for (unsigned i = 0; i < 6; ++i) {
+        gl_.EnableVertexAttribArray(4 + i);
+        gl_.VertexAttribDivisor(4 + i, 1);
+        gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(i * sizeof(Vec4)));
+    }
+    gl_.DrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+
+    gl_.UseProgram(skyProgram_);
+    gl_.UniformMatrix4fv(uSkyInvVP_, 1, GL_FALSE, &viewProj[0][0]);
+    gl_.Uniform1f(uSkyRadius_, 500.0f);
+    gl_.DepthMask(GL_FALSE);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.BindVertexArray(skyVao_);
+    gl_.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+
+    Blob blob{Vec4(0, 0, 5, 0.0f), Vec4(1, 0, 0.01f, 0.01f)};
+    gl_.UseProgram(blobProgram_);
+    gl_.UniformMatrix4fv(uBlobVP_, 1, GL_FALSE, &viewProj[0][0]);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    gl_.Enable(GL_POLYGON_OFFSET_FILL);
+    gl_.PolygonOffset(-1.0f, -2.0f);
+    gl_.BindVertexArray(blobVao_);
+    GrowBuffer(gl_, GL_ARRAY_BUFFER, blobInstVbo_, blobCapacity_, 1, &blob);
+    gl_.DrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, 1);
+    gl_.Disable(GL_POLYGON_OFFSET_FILL);
+    gl_.DepthMask(GL_TRUE);
+
+    // The UI's program with a texture of its own (the store may be filling meanwhile).
+    unsigned tex = 0;
+    const uint8_t white[4] = {255, 255, 255, 255};
+    gl_.GenTextures(1, &tex);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, tex);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    UIVertex quad[3] = {{0, 0, 0, 0, 255, 255, 255, 0}, {1, 0, 1, 0, 255, 255, 255, 0}, {0, 1, 0, 1, 255, 255, 255, 0}};
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.UseProgram(uiProgram_);
+    gl_.Uniform2f(uUiScreen_, static_cast<float>(width), static_cast<float>(height));
+    gl_.Uniform1i(uUiTex_, 0);
+    gl_.BindVertexArray(uiVao_);
+    GrowBuffer(gl_, GL_ARRAY_BUFFER, uiVbo_, uiVertexCapacity_, 3, quad);
+    GrowBuffer(gl_, GL_ELEMENT_ARRAY_BUFFER, uiIbo_, uiIndexCapacity_, 3, idx);
+    gl_.DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    gl_.Disable(GL_BLEND);
+    gl_.BindVertexArray(0);
+    gl_.Finish();
+
+    gl_.DeleteTextures(1, &tex);
+    gl_.DeleteVertexArrays(1, &vao);
+    gl_.DeleteBuffers(1, &vbo);
+    gl_.DeleteBuffers(1, &ibo);
+    // No error check here: the log may be busy on the loading thread; the first frame checks.
 }
 
 void Renderer::Render(int width, int height, const UIDrawList* ui) {

@@ -36,6 +36,9 @@ public:
 
     // Loads GL and builds the shaders; the context must be current. False with `error` set.
     bool Init(void* (*getProc)(const char*), std::string& error);
+    // Draws a triangle with every program and state a frame uses, so the driver has compiled them
+    // before the first real frame. Touches no scene data (the scene may be loading meanwhile).
+    void Warm(int width, int height);
     // Draws one frame into the default framebuffer of `width` x `height` pixels. `ui` may be null.
     void Render(int width, int height, const UIDrawList* ui);
     // Reads the frame just drawn as RGBA rows from the top; false when nothing was drawn.

@@ -277,7 +277,14 @@ int RunWindowed(EngineHost& host) {
     };
 
     int code = 0;
-    if (!host.Boot()) {
+    // The scene loads on a helper thread while this one has the driver compile its shaders: the
+    // two share nothing (boot touches no GL, the warm-up no scene data) and the first frame comes sooner.
+    SDL_GL_GetDrawableSize(w.window, &w.drawW, &w.drawH);
+    bool booted = false;
+    std::thread boot([&host, &booted] { booted = host.Boot(); });
+    w.renderer->Warm(w.drawW, w.drawH);
+    boot.join();
+    if (!booted) {
         code = host.ExitCode();
     } else {
         UpdateScreenSize(w);
