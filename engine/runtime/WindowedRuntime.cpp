@@ -303,6 +303,7 @@ int RunWindowed(EngineHost& host) {
         auto last = Clock::now();
         auto loopStart = last;
         int64_t frames = 0;
+        bool screenAwake = !SDL_IsScreenSaverEnabled();
         while (code == 0) {
             auto frameStart = Clock::now();
             SDL_Event e;
@@ -314,6 +315,12 @@ int RunWindowed(EngineHost& host) {
                 UpdateScreenSize(w);
             }
             if (Input::Pressed(Action::Screenshot)) w.pendingShot = ShotName(shotDir);
+            if (Device::screenNeverSleeps != screenAwake) {
+                // The game asks that the screen not dim while it plays.
+                screenAwake = Device::screenNeverSleeps;
+                if (screenAwake) SDL_DisableScreenSaver();
+                else SDL_EnableScreenSaver();
+            }
 
             float dt;
             if (player) {
