@@ -18,7 +18,7 @@ public:
     int segments = 12;            // sides of round shapes
     std::string mesh;             // glTF file under the project root; replaces the shape when set
     Vec3 offset{0.0f};            // shift from the object's origin, in its local space
-    Vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
+    Vec4 color{0.8f, 0.8f, 0.8f, 1.0f};     // alpha below 1: see-through (moving renderers only)
     Vec4 emissive{1.0f, 1.0f, 1.0f, 1.0f};  // glow colour while emissiveOn
     bool emissiveOn = false;
     bool castShadow = true;       // a blob shadow under it when near the ground (dynamic only)

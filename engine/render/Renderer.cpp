@@ -45,6 +45,7 @@ out vec4 vColor;   // lit colour; a: 1 on a windowed facade
 out vec4 vLight;   // light reaching the face; a: how much it glows
 out vec2 vFacade;  // window grid coordinates
 out float vDepth;  // distance ahead of the camera
+out float vAlpha;  // see-through parts (glass) are below 1
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -58,6 +59,7 @@ void main() {
     vLight = vec4(light, glow);
     vFacade = vec2((abs(n.x) > 0.5 ? w.z : w.x) / 2.8, w.y / 3.2);
     vDepth = dot(w.xyz - uCamPos, uCamFwd);
+    vAlpha = aColor.a * iColor.a;
     gl_Position = uViewProj * w;
 }
 )";
@@ -67,6 +69,7 @@ in vec4 vColor;
 in vec4 vLight;
 in vec2 vFacade;
 in float vDepth;
+in float vAlpha;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
@@ -81,7 +84,7 @@ void main() {
         c = mix(c, glass, pane);
     }
     float fog = clamp((vDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, fog * (1.0 - 0.5 * vLight.a)), 1.0);
+    fragColor = vec4(mix(c, uFogColor, fog * (1.0 - 0.5 * vLight.a)), vAlpha);
 }
 )";
 
@@ -389,6 +392,7 @@ bool Renderer::Init(void* (*getProc)(const char*), std::string& error) {
     instances_.reserve(4096);
     blobs_.reserve(512);
     shadowParts_.reserve(256);
+    translucent_.reserve(64);
     CheckErrors("init");
     ready_ = true;
     return true;
@@ -710,9 +714,15 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             if (glm::length(c - camPos) - radius > reach || !SphereVisible(planes, c, radius)) {
                 continue;
             }
-            auto& bucket = buckets_[static_cast<size_t>(id)];
-            if (bucket.empty()) usedBuckets_.push_back(id);
-            bucket.push_back({m, r->color, r->emissiveOn ? Vec4(Vec3(r->emissive), 1.0f) : Vec4(0.0f)});
+            Instance inst{m, r->color, r->emissiveOn ? Vec4(Vec3(r->emissive), 1.0f) : Vec4(0.0f)};
+            if (r->color.a < 0.99f) {
+                // See-through: drawn after everything solid, farthest first.
+                translucent_.push_back({glm::length(c - camPos), id, inst});
+            } else {
+                auto& bucket = buckets_[static_cast<size_t>(id)];
+                if (bucket.empty()) usedBuckets_.push_back(id);
+                bucket.push_back(inst);
+            }
 
             if (r->castShadow && glm::length(c - camPos) < 90.0f) AddShadowPart(r, id, m);
         }
@@ -722,6 +732,10 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             auto& bucket = buckets_[static_cast<size_t>(id)];
             instances_.insert(instances_.end(), bucket.begin(), bucket.end());
         }
+        std::sort(translucent_.begin(), translucent_.end(),
+                  [](const Translucent& a, const Translucent& b) { return a.distance > b.distance; });
+        size_t translucentFirst = instances_.size();
+        for (auto& t : translucent_) instances_.push_back(t.instance);
         GrowBuffer(gl_, GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, instances_.size(), instances_.data());
         size_t first = 0;
         for (int id : usedBuckets_) {
@@ -778,6 +792,29 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             ++stats_.drawCalls;
             gl_.Disable(GL_POLYGON_OFFSET_FILL);
             gl_.DepthMask(GL_TRUE);
+        }
+
+        if (!translucent_.empty()) {
+            gl_.UseProgram(sceneProgram_);
+            gl_.Enable(GL_BLEND);
+            gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            gl_.DepthMask(GL_FALSE);
+            gl_.Enable(GL_CULL_FACE);
+            for (size_t k = 0; k < translucent_.size(); ++k) {
+                GpuMesh& g = meshes_[static_cast<size_t>(translucent_[k].meshId)];
+                gl_.BindVertexArray(g.vao);
+                gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+                size_t base = (translucentFirst + k) * sizeof(Instance);
+                for (unsigned i = 0; i < 6; ++i)
+                    gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + i * sizeof(Vec4)));
+                gl_.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+                ++stats_.drawCalls;
+                ++stats_.instances;
+                stats_.triangles += g.indexCount / 3;
+            }
+            gl_.DepthMask(GL_TRUE);
+            gl_.Disable(GL_BLEND);
+            translucent_.clear();
         }
         gl_.BindVertexArray(0);
     }

@@ -112,6 +112,12 @@ private:
     std::vector<Instance> instances_;
     std::vector<Blob> blobs_;
     std::vector<ShadowPart> shadowParts_;
+    struct Translucent {
+        float distance;
+        int meshId;
+        Instance instance;
+    };
+    std::vector<Translucent> translucent_;
     std::vector<unsigned> textures_;
     std::vector<uint32_t> textureVersions_;
     StaticBatcher batcher_;

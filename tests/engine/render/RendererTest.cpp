@@ -114,7 +114,7 @@ TEST_F(RendererTest, LitFrontFacesOnTheRightSideOfTheScreen) {
 TEST_F(RendererTest, GlowIgnoresTheLightAndHiddenThingsAreCulled) {
     light_->intensity = 0.0f;
     light_->ambient = Vec4(0, 0, 0, 1);
-    MeshRenderer* lamp = Box(Vec3(0, 0, 10), Vec4(0.2f), false);
+    MeshRenderer* lamp = Box(Vec3(0, 0, 10), Vec4(0.2f, 0.2f, 0.2f, 1.0f), false);
     lamp->emissive = Vec4(0, 1, 0, 1);
     EXPECT_LT(Pixel(W / 2, H / 2).g, 0.05f) << "unlit and not glowing: black";
     lamp->emissiveOn = true;
@@ -201,4 +201,16 @@ TEST_F(RendererTest, OneBlobShadowPerBodyOnTheGroundBelow) {
     Vec3 open = px(Vec3(3, 0, 9));
     EXPECT_LT(under.r, open.r * 0.85f) << "ground under the crate is shaded";
     EXPECT_GT(under.r, open.r * 0.4f) << "but not black: it hangs a metre up";
+}
+
+TEST_F(RendererTest, SeeThroughPartsBlendWithWhatIsBehind) {
+    Box(Vec3(0, 0, 20), Vec4(0, 0, 1, 1), true, Vec3(20, 20, 1));  // blue wall
+    MeshRenderer* glass = Box(Vec3(0, 0, 10), Vec4(1, 0, 0, 0.5f), false);
+    Vec3 p = Pixel(W / 2, H / 2);
+    EXPECT_NEAR(p.r, 0.5f, 0.1f);
+    EXPECT_NEAR(p.b, 0.5f, 0.1f);
+    glass->color.a = 1.0f;
+    p = Pixel(W / 2, H / 2);
+    EXPECT_GT(p.r, 0.9f);
+    EXPECT_LT(p.b, 0.1f);
 }
