@@ -277,13 +277,19 @@ int RunWindowed(EngineHost& host) {
     };
 
     int code = 0;
-    // The scene loads on a helper thread while this one has the driver compile its shaders: the
-    // two share nothing (boot touches no GL, the warm-up no scene data) and the first frame comes sooner.
+    // The driver compiles the shaders on a helper thread that borrows the GL context while this
+    // thread loads the scene: all game code stays on the main thread, and the two share nothing
+    // (the warm-up touches no scene data, the boot no GL), so the first frame comes sooner.
     SDL_GL_GetDrawableSize(w.window, &w.drawW, &w.drawH);
-    bool booted = false;
-    std::thread boot([&host, &booted] { booted = host.Boot(); });
-    w.renderer->Warm(w.drawW, w.drawH);
-    boot.join();
+    SDL_GL_MakeCurrent(w.window, nullptr);
+    std::thread warm([&w] {
+        SDL_GL_MakeCurrent(w.window, w.context);
+        w.renderer->Warm(w.drawW, w.drawH);
+        SDL_GL_MakeCurrent(w.window, nullptr);
+    });
+    bool booted = host.Boot();
+    warm.join();
+    SDL_GL_MakeCurrent(w.window, w.context);
     if (!booted) {
         code = host.ExitCode();
     } else {
