@@ -1,6 +1,7 @@
 #include "engine/runtime/ScenarioPlayer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -101,7 +102,7 @@ bool ScenarioPlayer::Parse(const std::string& text, const std::string& file, std
                                    {"press", 1, 1},   {"release", 1, 1},    {"hold", 2, 2},    {"call", 2, 3},
                                    {"key", 2, 2},     {"teleport", 3, 3},   {"set", 2, -1},    {"memory", 1, 1},
                                    {"clock", 1, 1},   {"ads", 1, 2},        {"expect", 2, -1}, {"screenshot", 1, 1},
-                                   {"log", 1, -1}};
+                                   {"log", 1, -1},    {"print", 1, 1}};
     while (std::getline(in, line)) {
         ++n;
         size_t hash = std::string::npos;
@@ -551,6 +552,13 @@ bool ScenarioPlayer::Run(const Step& s) {
         if (hooks.screenshot && hooks.screenshot(a[1])) waitFrames_ = 1;
     } else if (op == "log") {
         Log(rest(1));
+    } else if (op == "print") {
+        // Writes a value to standard output (comparing runs, reading positions off a scene).
+        Entity* owner;
+        const FieldInfo* f;
+        if (!ResolveField(a[1], owner, f, why)) return Fail(s, why);
+        std::printf("%s = %s\n", a[1].c_str(), ValueToString(f->get(owner)).c_str());
+        std::fflush(stdout);
     } else if (op == "expect") {
         const std::string& k = a[1];
         if (k == "active" || k == "inactive") {
