@@ -557,7 +557,10 @@ bool ScenarioPlayer::Run(const Step& s) {
         Entity* owner;
         const FieldInfo* f;
         if (!ResolveField(a[1], owner, f, why)) return Fail(s, why);
-        std::printf("%s = %s\n", a[1].c_str(), ValueToString(f->get(owner)).c_str());
+        Value v = f->get(owner);
+        if (auto* p = std::get_if<Vec3>(&v)) std::printf("%s = (%.9g, %.9g, %.9g)\n", a[1].c_str(), p->x, p->y, p->z);
+        else if (auto* x = std::get_if<float>(&v)) std::printf("%s = %.9g\n", a[1].c_str(), *x);
+        else std::printf("%s = %s\n", a[1].c_str(), ValueToString(v).c_str());
         std::fflush(stdout);
     } else if (op == "expect") {
         const std::string& k = a[1];
