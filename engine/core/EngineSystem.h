@@ -6,7 +6,8 @@ namespace eng {
 // the order they were added, at the points of the frame named by each hook.
 class EngineSystem {
 public:
-    virtual ~EngineSystem() = default;
+    // A system leaves the world it was added to when it goes, whichever of the two goes first.
+    virtual ~EngineSystem();
     // Step 1: input and UI hit testing, before physics.
     virtual void OnInput() {}
     // Step 2: one fixed step of `dt` scaled seconds (buffered events are dispatched inside).

@@ -38,6 +38,12 @@ World::~World() {
     current = nullptr;
 }
 
+EngineSystem::~EngineSystem() {
+    if (World* w = World::CurrentOrNull()) w->RemoveSystem(this);
+}
+
+void World::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
 World& World::Current() {
     assert(current);
     return *current;

@@ -43,6 +43,8 @@ public:
 
     // Adds a system; it stays for the world's life. Not owned.
     void AddSystem(EngineSystem* s) { systems_.push_back(s); }
+    // Removes a system (its destructor does this).
+    void RemoveSystem(EngineSystem* s);
     const std::vector<EngineSystem*>& Systems() const { return systems_; }
     template <class T>
     T* GetSystem() const {

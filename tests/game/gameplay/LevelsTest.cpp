@@ -420,14 +420,16 @@ TEST_F(PedalTest, EachHandlerShowsItsSprite) {
 
 TEST_F(PedalTest, ControlModeIsStoredBeforeItIsPassed) {
     struct Case {
-        void (GameManager::*handler)();
+        bool steering;
         int stored;
         const char* call;
-    } cases[] = {{&GameManager::Steering, 1, "SetTouchControlMode 2"}, {&GameManager::Touch, 0, "SetTouchControlMode 0"}};
-    for (auto& c : cases) {
+    };
+    const Case cases[] = {{true, 1, "SetTouchControlMode 2"}, {false, 0, "SetTouchControlMode 0"}};
+    for (const Case& c : cases) {
         cars.calls.clear();
-        (gm->*c.handler)();
+        if (c.steering) gm->Steering();
+        else gm->Touch();
         EXPECT_EQ(eng::PrefStore::Instance().GetInt("MobileControl", -1), c.stored);
-        EXPECT_EQ(cars.calls, (std::vector<std::string>{c.call}));
+        EXPECT_EQ(cars.calls, std::vector<std::string>{std::string(c.call)});
     }
 }
