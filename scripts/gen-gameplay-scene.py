@@ -75,6 +75,14 @@ def part(name, shape, size, color, position=(0, 0, 0), active=True, rotation=Non
     return o
 
 
+def blinking(o, period=0.8):
+    """An indicator lamp: on and off while its object is shown."""
+    flasher = comp("LightFlasher", mode="blink", period=period)
+    if flasher:
+        o["components"].append(flasher)
+    return o
+
+
 # ---------------------------------------------------------------- world layout
 
 SPAWN = [-935.04, 33.33, -306.8337]
@@ -120,8 +128,8 @@ def vehicle_children(kind):
                 part("Red", "box", [0.5, 0.14, 0.25], "#ff1010", [-0.3, 0, 0], emissive="#ff1010", emissiveOn=True),
                 part("Blue", "box", [0.5, 0.14, 0.25], "#1040ff", [0.3, 0, 0], emissive="#1040ff", emissiveOn=True)]),
             obj("Indicators", children=[
-                part("Left", "box", [0.2, 0.12, 0.05], amber, [-0.85, 0.75, 2.22], active=False, emissive=amber, emissiveOn=True),
-                part("Right", "box", [0.2, 0.12, 0.05], amber, [0.85, 0.75, 2.22], active=False, emissive=amber, emissiveOn=True)]),
+                blinking(part("Left", "box", [0.2, 0.12, 0.05], amber, [-0.85, 0.75, 2.22], active=False, emissive=amber, emissiveOn=True)),
+                blinking(part("Right", "box", [0.2, 0.12, 0.05], amber, [0.85, 0.75, 2.22], active=False, emissive=amber, emissiveOn=True))]),
             part("Boarding", "box", [0.08, 0.8, 1.0], "#e8e8f0", [-1.15, 0.9, 0.3], active=False),
             part("CutScene", "cone", [0.6, 0.8, 0.6], "#ffd000", [0, 2.6, 0], active=False),
             part("Marker", "box", [0.3, 0.3, 0.3], "#ffc020", [0, 2.3, 0], rotation=[45, 0, 45], emissive="#ffc020", emissiveOn=True),
@@ -381,8 +389,8 @@ def menus():
     pause = panel("PauseMenu", full(), "#000000b0", [
         label("Title", "PAUSED", at(0.5, 0.25, 0, 0, 500, 80), 56),
         button("Resume", at(0.5, 0.5, 0, -60, 320, 80), "RESUME", [act(GM, "Resume"), act("Canvas/PauseMenu", "SetActive", False)], key="Pause"),
-        button("Replay", at(0.5, 0.5, 0, 40, 320, 80), "REPLAY", [act(GM, "Replay")]),
-        button("Home", at(0.5, 0.5, 0, 140, 320, 80), "HOME", [act(GM, "Home")]),
+        button("Replay", at(0.5, 0.5, 0, 40, 320, 80), "REPLAY", [act(GM, "Replay")], key="Jump"),
+        button("Home", at(0.5, 0.5, 0, 140, 320, 80), "HOME", [act(GM, "Home")], key="EnterExit"),
     ], active=False)
     no_net = panel("NoInternet", full(), "#000000c0", [
         panel("Box", at(0.5, 0.5, 0, 0, 620, 300), "#1d2840f0", [
@@ -398,8 +406,8 @@ def menus():
     ]
     mission = panel("MissionPanel", at(0.5, 0.5, 0, 0, 760, 380), "#1d2840f0", [
         typewriter(label("Text%d" % (i + 1), t, at(0.5, 0.4, 0, 0, 700, 200), 28, active=False)) for i, t in enumerate(mission_texts)
-    ] + [button("Accept", at(0.3, 1, 0, -60, 220, 70), "ACCEPT", [act(GM, "Mission_Accept")]),
-         button("Reject", at(0.7, 1, 0, -60, 220, 70), "REJECT", [act(GM, "Missin_Reject")])],
+    ] + [button("Accept", at(0.3, 1, 0, -60, 220, 70), "ACCEPT", [act(GM, "Mission_Accept")], key="EnterExit"),
+         button("Reject", at(0.7, 1, 0, -60, 220, 70), "REJECT", [act(GM, "Missin_Reject")], key="Pause")],
         active=False)
     complete = panel("CompletePanel", full(), "#000000c0", [
         label("Title", "MISSION COMPLETE", at(0.5, 0.25, 0, 0, 700, 90), 56),
@@ -407,9 +415,9 @@ def menus():
         label("LevelScore", "500", at(0.5, 0.45, 120, 0, 240, 60), 40, colour="#ffd23f", align=3),
         label("TotalCaption", "CASH", at(0.5, 0.55, -170, 0, 300, 60), 30, colour="#9fb4e0", align=5),
         label("TotalScore", "0", at(0.5, 0.55, 120, 0, 240, 60), 40, align=3),
-        button("Next", at(0.5, 0.75, 240, 0, 200, 80), "NEXT", [act(GM, "Next")]),
-        button("Home", at(0.5, 0.75, -240, 0, 200, 80), "HOME", [act(GM, "Home")]),
-        button("Replay", at(0.5, 0.75, 0, 0, 200, 80), "REPLAY", [act(GM, "Replay")]),
+        button("Next", at(0.5, 0.75, 240, 0, 200, 80), "NEXT", [act(GM, "Next")], key="EnterExit"),
+        button("Home", at(0.5, 0.75, -240, 0, 200, 80), "HOME", [act(GM, "Home")], key="Pause"),
+        button("Replay", at(0.5, 0.75, 0, 0, 200, 80), "REPLAY", [act(GM, "Replay")], key="Jump"),
     ], active=False)
     return [
         obj("Minimap", [at(0, 0, 130, 215, 220, 220), comp("Image", color="#10182080"),

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/Device.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -393,6 +394,10 @@ void AdNetwork::Update() {
         }
     }
     if (changed) Refresh();
+}
+
+void AdNetwork::LateUpdate() {
+    if (CloseButtonShown() && (Input::Pressed(Action::Pause) || Input::Pressed(Action::EnterExit))) Close(false);
 }
 
 void AdNetwork::Refresh() {

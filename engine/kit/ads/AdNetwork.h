@@ -81,6 +81,9 @@ public:
     static bool ParseCorner(const std::string& name, AdCorner& out);
     void Awake() override;
     void Update() override;
+    // The back keys (Pause, EnterExit: Esc, Enter, the gamepad's B and Start) close a full-screen
+    // advert once its close button shows, after every script has seen this frame's keys.
+    void LateUpdate() override;
     void OnDestroy() override;
     static void Describe(FieldTable<AdNetwork>& t);
 
