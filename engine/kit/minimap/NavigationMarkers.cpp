@@ -56,11 +56,21 @@ void NavigationMarkers::Draw(UIDrawList& list, const LayoutRect& rect) {
             v.angle = std::atan2(d.x, -d.y);
             list.SpriteQuad(arrow, v.position, Vec2(s), v.angle, col);
         }
-        if (font) {
+        // Targets standing together (a gang) would write their figures over each other: the
+        // first of a bunch speaks for the rest.
+        v.labelled = false;
+        float fs = fontSize * rect.scale;
+        bool crowded = false;
+        for (int j = 0; j < i && !crowded; ++j) {
+            const View& o = views_[static_cast<size_t>(j)];
+            crowded = o.shown && o.labelled && std::abs(o.position.x - v.position.x) < s * 1.6f &&
+                      std::abs(o.position.y - v.position.y) < fs * 1.4f;
+        }
+        if (font && !crowded) {
+            v.labelled = true;
             char buf[24];
             std::snprintf(buf, sizeof buf, "%d m", v.metres);
             Vec2 textAt = v.position + Vec2(0, v.onScreen ? s * 0.15f : s * 0.6f);
-            float fs = fontSize * rect.scale;
             Vec2 half2(s * 2.0f, 0.0f), box(s * 2.0f, fs * 1.3f), shadow(2.0f * rect.scale);
             // A dark copy under the figures keeps them readable over a bright sky.
             font->DrawBox(list, buf, textAt - half2 + shadow, textAt + box + shadow, fs, 1, 0, false,

@@ -34,6 +34,7 @@ public:
         Vec2 position{0.0f};    // screen pixels
         float angle = 0.0f;     // edge arrow: radians clockwise from pointing up
         int metres = 0;
+        bool labelled = false;  // its distance is written (markers bunched together share one)
     };
     const std::vector<View>& Views() const { return views_; }
 

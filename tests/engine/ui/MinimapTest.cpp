@@ -133,6 +133,22 @@ TEST_F(UIFixture, NavigationMarkersFollowTargetsAndPointToThoseOutOfView) {
     EXPECT_NEAR(v[2].angle, glm::half_pi<float>(), 0.05f);
     EXPECT_FALSE(v[3].shown);
 
+    EXPECT_TRUE(v[0].labelled && v[1].labelled && v[2].labelled);
+
+    // A second target a step beside the first: its pin shows, its figure does not cover the first's.
+    Object* mate = world.CreateObject("Mate");
+    mate->SetPosition({0.5f, 0, 40});
+    nav->targets.Resize(5);
+    nav->targets[0] = ahead;
+    nav->targets[1] = behind;
+    nav->targets[2] = right;
+    nav->targets[3] = hidden;
+    nav->targets[4] = mate;
+    ui.BuildDrawList(list);
+    EXPECT_TRUE(nav->Views()[4].onScreen);
+    EXPECT_TRUE(nav->Views()[0].labelled);
+    EXPECT_FALSE(nav->Views()[4].labelled);
+
     nav->viewProjection = nullptr;  // no camera yet: nothing to draw
     ui.BuildDrawList(list);
     EXPECT_TRUE(list.batches.empty());
