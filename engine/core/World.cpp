@@ -91,8 +91,6 @@ void World::NotifyActivity(Component* c) {
     }
 }
 
-void World::ComponentBecameLive(Component* c) { NotifyActivity(c); }
-
 bool World::Guard(const Component* c, const char* what, const std::function<void()>& fn) { return GuardFast(c, what, fn); }
 
 void World::ReportMissing(const Component* c, const char* what, const MissingReference& e) {

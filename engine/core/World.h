@@ -84,7 +84,6 @@ public:
     std::function<void()> deferredSceneLoad;
 
     // Internal: component activity bookkeeping used by Object and Component.
-    void ComponentBecameLive(Component* c);
     void ComponentAttached(Component* c);
     void NotifyActivity(Component* c);
 

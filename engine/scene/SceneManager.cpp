@@ -26,9 +26,7 @@ bool SceneManager::LoadNow(const std::string& name) {
     }
     failed_ = false;
     active_ = name;
-    ++loads_;
     Log("Scene loaded: " + name);
-    if (onLoaded) onLoaded(name);
     return true;
 }
 

@@ -24,17 +24,12 @@ public:
     // Problems of the last failed load; the runtime exits with status 2 on them.
     const std::vector<SceneProblem>& Problems() const { return problems_; }
     bool Failed() const { return failed_; }
-    // Called after every successful load with the scene's name.
-    std::function<void(const std::string&)> onLoaded;
-    // Number of loads so far.
-    int LoadCount() const { return loads_; }
 
 private:
     std::string dir_ = "scenes";
     std::string active_;
     std::vector<SceneProblem> problems_;
     bool failed_ = false;
-    int loads_ = 0;
 };
 
 }  // namespace eng
