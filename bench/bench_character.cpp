@@ -1,6 +1,7 @@
 // Cost of a street fight and a flight: the player walking a circle, 24 thugs chasing it and
 // striking, a helicopter flying figures, with real physics. Prints the heap allocations of the
 // steady-state frames and the time a frame takes.
+#include "AllocationCounter.h"
 #include <chrono>
 #include <algorithm>
 #include <cmath>
@@ -22,22 +23,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Slider.h"
-
-namespace {
-bool counting = false;
-unsigned long long allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace eng;
 
@@ -97,11 +82,11 @@ int main() {
     for (; i < 600; ++i) frame(i);  // warm-up: the fight is on, buffers reach their size
 
     const int frames = 1800;
-    counting = true;
+    const auto allocsBefore = alloc_counter::ThisThread();
     const auto t0 = std::chrono::steady_clock::now();
     for (int n = 0; n < frames; ++n, ++i) frame(i);
     const auto t1 = std::chrono::steady_clock::now();
-    counting = false;
+    const auto allocations = alloc_counter::ThisThread() - allocsBefore;
 
     int fighting = 0, striking = 0;
     float nearest = 1e9f;

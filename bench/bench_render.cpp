@@ -4,6 +4,7 @@
 // renderer. llvmpipe spends most of a frame filling pixels, and the city covers the whole screen,
 // so the ratio that counts (printed last) is against cubes standing on a plain floor; the ratio
 // against cubes floating in empty space is printed too. Without a display it says so and exits 0.
+#include "AllocationCounter.h"
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -41,18 +42,6 @@
 using namespace eng;
 using Clock = std::chrono::steady_clock;
 
-// Heap allocations made while counting is on (steady frames should make none). GCC takes the
-// malloc/free pair below for a mismatch once it inlines them: it is the replacement itself.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<bool> gCounting{false};
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
@@ -75,8 +64,7 @@ Run Drive(World& world, Renderer& r, SDL_Window* win, Object* camObj, float x, f
         SDL_GL_SwapWindow(win);
     }
     auto t0 = Clock::now();
-    long allocsBefore = gAllocations.load();
-    gCounting = true;
+    const auto allocsBefore = alloc_counter::ThisThread();  // steady frames should make none
     for (int i = 0; i < frames; ++i) {
         float t = static_cast<float>(i) / 60.0f;
         camObj->SetPosition(Vec3(x + std::sin(t * 0.7f) * 2.0f, y, z0 + t * 14.0f));
@@ -94,8 +82,7 @@ Run Drive(World& world, Renderer& r, SDL_Window* win, Object* camObj, float x, f
         out.presentMs += std::chrono::duration<double, std::milli>(d - c).count();
         out.triangles += r.LastStats().triangles;
     }
-    gCounting = false;
-    out.allocations = static_cast<double>(gAllocations.load() - allocsBefore) / frames;
+    out.allocations = static_cast<double>(alloc_counter::ThisThread() - allocsBefore) / frames;
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     out.msPerFrame = ms / frames;
     out.triangles /= frames;

@@ -1,6 +1,7 @@
 // The UI's share of a driving frame: a HUD of buttons, labels, pedals, a slider, the minimap over
 // a city's roads, navigation markers and a counting-down advert, with two fingers on the screen. Prints the heap
 // allocations of a warmed-up frame and then the time per frame.
+#include "AllocationCounter.h"
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -26,14 +27,6 @@
 #include "engine/ui/controls/ActionButton.h"
 #include "engine/ui/controls/SteeringWheel.h"
 
-static std::atomic<long> gAllocs{0};
-void* operator new(std::size_t n) {
-    ++gAllocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace eng;
 
@@ -119,11 +112,11 @@ int main() {
     for (int i = 100; i < 200; ++i) frame(i);
 
     const int frames = 2000;
-    long before = gAllocs.load();
+    auto before = alloc_counter::ThisThread();
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) frame(200 + i);
     auto t1 = std::chrono::steady_clock::now();
-    long allocs = gAllocs.load() - before;
+    auto allocs = alloc_counter::ThisThread() - before;
     double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / frames;
     std::printf("ui draw list: %zu vertices, %zu batches, %d road segments drawn\n", list.vertices.size(), list.batches.size(),
                 map->DrawnSegments());

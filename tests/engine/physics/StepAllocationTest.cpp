@@ -1,25 +1,10 @@
 // Counts heap allocations made while the world steps in steady state.
+#include "AllocationCounter.h"
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 #include "PhysicsFixture.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace eng;
 
@@ -44,9 +29,9 @@ TEST_F(PhysicsFixture, SteadyStateStepsAllocateNothing) {
     Seconds(4.0f);
     mover->SetVelocity(Vec3(1, 0, 0));
     Seconds(1.0f);
-    long before = allocations.load();
+    auto before = alloc_counter::ThisThread();
     Seconds(2.0f);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(alloc_counter::ThisThread() - before, 0u);
 }
 
 }  // namespace

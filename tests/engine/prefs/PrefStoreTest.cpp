@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "engine/prefs/PrefStore.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,6 @@
 #include "engine/prefs/PrefsSystem.h"
 #include "engine/prefs/PrefsTestSupport.h"
 
-// Counts heap allocations made on the current thread (the frame thread of these tests).
-// GCC sees the replaced new and delete meet malloc and free once inlined, which is the point.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-thread_local long threadAllocations = 0;
-}
-void* operator new(std::size_t n) {
-    ++threadAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -219,7 +207,7 @@ TEST(PrefStoreTimer, FrameThreadAllocatesNothingOnceWarm) {
     s.Flush();
     s.WaitForWriter();
 
-    long before = threadAllocations;
+    auto before = alloc_counter::ThisThread();
     for (int frame = 0; frame < 200; ++frame) {
         s.SetFloat(key, static_cast<float>(frame));
         if (frame % 60 == 0) {
@@ -228,7 +216,7 @@ TEST(PrefStoreTimer, FrameThreadAllocatesNothingOnceWarm) {
         }
         s.Tick(1.0f / 60.0f);
     }
-    EXPECT_EQ(threadAllocations - before, 0);
+    EXPECT_EQ(alloc_counter::ThisThread() - before, 0u);
     s.WaitForWriter();
 }
 

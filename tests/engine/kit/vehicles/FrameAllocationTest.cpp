@@ -1,4 +1,5 @@
 // Counts heap allocations in steady-state frames of driving: player car, AI car, camera, walker.
+#include "AllocationCounter.h"
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -8,22 +9,6 @@
 #include "engine/kit/vehicles/AIDriver.h"
 #include "engine/kit/vehicles/CarCamera.h"
 #include "engine/kit/vehicles/WaypointFollower.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace eng;
 
@@ -51,9 +36,9 @@ TEST_F(VehicleFixture, SteadyStateDrivingFramesAllocateNothing) {
     Input::SetHeld(Action::Throttle, true);
     Input::SetHeld(Action::SteerLeft, true);
     Seconds(4.0f);
-    long before = allocations.load();
+    auto before = alloc_counter::ThisThread();
     Seconds(3.0f);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(alloc_counter::ThisThread() - before, 0u);
     EXPECT_GT(hookCalls, 0);
     EXPECT_GT(player->SpeedKmh(), 10.0f);
     EXPECT_GT(other->SpeedKmh(), 10.0f);
