@@ -37,13 +37,13 @@ inline bool Start(eng::EngineHost& host, const Args& a) {
 #endif
     if (!host.Boot()) return false;
     if (a.setup.empty()) return true;
-    eng::ScenarioPlayer player(host.GetWorld());
-    player.hooks = host.scenarioHooks;
     std::string error;
-    if (!player.Load(a.setup, error)) {
+    auto opened = host.OpenScenario(a.setup, error);
+    if (!opened) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
+    eng::ScenarioPlayer& player = *opened;
     while (true) {
         player.BeforeFrame();
         if (player.Done()) break;

@@ -411,26 +411,11 @@ def levels():
     ])
 
 
-def strip(o):
-    G.strip_none(o)
-    if isinstance(o, dict):
-        for v in o.values():
-            strip(v)
-    elif isinstance(o, list):
-        for v in o:
-            strip(v)
-
-
-def write(path_, doc):
-    strip(doc)
-    with open(os.path.join(ROOT, path_), "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
 
 
 def main():
-    write("scenes/prefabs/Levels.json", levels())
-    write("scenes/prefabs/LevelCubes.json", level_cubes())
+    G.write("scenes/prefabs/Levels.json", levels())
+    G.write("scenes/prefabs/LevelCubes.json", level_cubes())
     if G.SKIPPED:
         sys.stderr.write("not registered yet, left out: %s\n" % ", ".join(sorted(G.SKIPPED)))
 

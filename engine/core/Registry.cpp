@@ -273,7 +273,7 @@ void ActionList::Invoke() const {
             continue;
         }
         auto* c = dynamic_cast<Component*>(e);
-        World::GuardFast(c, a.method->name.c_str(), [&] { a.method->call(e, a.arg); });
+        World::Guard(c, a.method->name.c_str(), [&] { a.method->call(e, a.arg); });
     }
 }
 

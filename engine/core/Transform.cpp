@@ -32,6 +32,16 @@ Vec3 EulerFromQuat(const Quat& q) {
     return deg;
 }
 
+Quat LookRotation(const Vec3& forward, const Vec3& up) {
+    float len = glm::length(forward);
+    if (len < 1e-6f) return Quat(1, 0, 0, 0);
+    Vec3 f = forward / len;
+    Vec3 u = std::abs(glm::dot(f, up)) > 0.999f ? Vec3(0, 0, 1) : up;
+    Vec3 r = glm::normalize(glm::cross(u, f));
+    Vec3 v = glm::cross(f, r);
+    return glm::quat_cast(glm::mat3(r, v, f));
+}
+
 Mat4 Transform::Matrix() const {
     Mat4 m = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
     return glm::scale(m, scale);

@@ -15,6 +15,10 @@ Quat QuatFromEuler(const Vec3& degrees);
 // Euler angles in degrees of a rotation (inverse of QuatFromEuler).
 Vec3 EulerFromQuat(const Quat& q);
 
+// Rotation whose forward (+z) axis points along `forward`, keeping `up` above (no roll);
+// the identity for a zero direction.
+Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0.0f, 1.0f, 0.0f));
+
 // Position, rotation and scale relative to the parent.
 struct Transform {
     Vec3 position{0.0f};

@@ -77,21 +77,19 @@ void World::NotifyActivity(Component* c) {
     Object& o = *c->object_;
     if (o.activeInHierarchy_ && !c->awoken_) {
         c->awoken_ = true;
-        GuardFast(c, "Awake", [c] { c->Awake(); });
+        Guard(c, "Awake", [c] { c->Awake(); });
         if (c->destroyed_) return;
     }
     bool shouldLive = c->enabled_ && o.activeInHierarchy_;
     if (shouldLive && !c->live_) {
         c->live_ = true;
-        GuardFast(c, "OnEnable", [c] { c->OnEnable(); });
+        Guard(c, "OnEnable", [c] { c->OnEnable(); });
         if (!c->started_) pendingStart_.push_back(c);
     } else if (!shouldLive && c->live_) {
         c->live_ = false;
-        GuardFast(c, "OnDisable", [c] { c->OnDisable(); });
+        Guard(c, "OnDisable", [c] { c->OnDisable(); });
     }
 }
-
-bool World::Guard(const Component* c, const char* what, const std::function<void()>& fn) { return GuardFast(c, what, fn); }
 
 void World::ReportMissing(const Component* c, const char* what, const MissingReference& e) {
     std::string line = "MissingReference in ";
@@ -120,7 +118,7 @@ void World::DestroyTree(Object* o) {
     for (auto& c : o->components_) {
         if (!c->destroyed_) {
             c->destroyed_ = true;
-            if (c->awoken_) GuardFast(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
+            if (c->awoken_) Guard(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
             StopSequencesOf(c.get());
             c->Invalidate();
         }
@@ -328,7 +326,7 @@ void World::RunStarts() {
         Component* c = pendingStart_[i];
         if (c->destroyed_ || c->started_ || !c->live_) continue;
         c->started_ = true;
-        GuardFast(c, "Start", [c] { c->Start(); });
+        Guard(c, "Start", [c] { c->Start(); });
     }
     // Keep those not yet live (disabled before their start) for later.
     size_t keep = 0;
@@ -354,12 +352,12 @@ void World::Frame(float realDt) {
     RunStarts();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c && c->live_ && c->started_) GuardFast(c, "Update", [c] { c->Update(); });
+        if (c && c->live_ && c->started_) Guard(c, "Update", [c] { c->Update(); });
     }
     RunSequences(false);
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c && c->live_ && c->started_) GuardFast(c, "LateUpdate", [c] { c->LateUpdate(); });
+        if (c && c->live_ && c->started_) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     RunSequences(true);
     for (auto* s : systems_) s->OnLateFrame();

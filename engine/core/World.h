@@ -55,9 +55,8 @@ public:
 
     // Runs `fn` as the callback `what` of component `c`: a MissingReference ends it with one
     // warning naming the script and the member. Returns false when it ended that way.
-    static bool Guard(const Component* c, const char* what, const std::function<void()>& fn);
     template <class F>
-    static bool GuardFast(const Component* c, const char* what, F&& fn) {
+    static bool Guard(const Component* c, const char* what, F&& fn) {
         try {
             fn();
             return true;

@@ -800,13 +800,13 @@ void PhysicsWorld::DeliverTo(Object& o, Event::Kind kind, Collider& other, const
         if (!c->IsActiveAndEnabled()) continue;
         switch (kind) {
             case Event::TriggerEnter:
-                World::GuardFast(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+                World::Guard(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
                 break;
             case Event::TriggerExit:
-                World::GuardFast(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
+                World::Guard(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
                 break;
             case Event::CollisionEnter:
-                World::GuardFast(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(*collision); });
+                World::Guard(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(*collision); });
                 break;
         }
     }

@@ -52,6 +52,13 @@ void EngineHost::Frame(float dt) {
     if (SceneManager::Instance().Failed()) exitCode_ = 2;
 }
 
+std::unique_ptr<ScenarioPlayer> EngineHost::OpenScenario(const std::string& path, std::string& error) {
+    auto player = std::make_unique<ScenarioPlayer>(*world_);
+    player->hooks = scenarioHooks;
+    if (!player->Load(path, error)) return nullptr;
+    return player;
+}
+
 bool EngineHost::QuitRequested() const { return Device::QuitRequested() || exitCode_ != 0; }
 
 void EngineHost::OnBackground() {

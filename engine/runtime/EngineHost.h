@@ -29,6 +29,9 @@ public:
     void Shutdown();
 
     bool QuitRequested() const;
+    // A scenario player on this host's world and hooks, with the script at `path` loaded;
+    // nullptr with "FILE:LINE: reason" in `error` for a malformed or unreadable script.
+    std::unique_ptr<ScenarioPlayer> OpenScenario(const std::string& path, std::string& error);
     int ExitCode() const { return exitCode_; }
     World& GetWorld() { return *world_; }
     const RunOptions& Options() const { return options_; }

@@ -9,14 +9,11 @@ namespace eng {
 
 int RunHeadless(EngineHost& host) {
     const RunOptions& o = host.Options();
-    std::string scenarioText;
     if (!host.Boot()) return host.ExitCode();
     std::unique_ptr<ScenarioPlayer> player;
     if (!o.scenario.empty()) {
-        player = std::make_unique<ScenarioPlayer>(host.GetWorld());
-        player->hooks = host.scenarioHooks;
         std::string error;
-        if (!player->Load(o.scenario, error)) {
+        if (!(player = host.OpenScenario(o.scenario, error))) {
             std::fprintf(stderr, "error: malformed scenario: %s\n", error.c_str());
             return 2;
         }

@@ -506,7 +506,7 @@ bool ScenarioPlayer::Run(const Step& s) {
             else if (m->arg == ArgKind::Int) arg = static_cast<int>(num);
             else arg = static_cast<float>(num);
         }
-        World::GuardFast(dynamic_cast<Component*>(target), m->name.c_str(), [&] { m->call(target, arg); });
+        World::Guard(dynamic_cast<Component*>(target), m->name.c_str(), [&] { m->call(target, arg); });
     } else if (op == "key") {
         Action act = Input::ActionByName(a[1]);
         if (a[2] == "down" || a[2] == "up") {

@@ -296,9 +296,7 @@ int RunWindowed(EngineHost& host) {
         UpdateScreenSize(w);
         std::unique_ptr<ScenarioPlayer> player;
         if (!o.scenario.empty()) {
-            player = std::make_unique<ScenarioPlayer>(host.GetWorld());
-            player->hooks = host.scenarioHooks;
-            if (!player->Load(o.scenario, error)) {
+            if (!(player = host.OpenScenario(o.scenario, error))) {
                 std::fprintf(stderr, "error: malformed scenario: %s\n", error.c_str());
                 code = 2;
             }

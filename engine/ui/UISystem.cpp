@@ -114,7 +114,7 @@ void UISystem::BuildDrawList(UIDrawList& list) {
             list.Break();
         }
         if (e.clip.on) list.PushScissor(e.clip.min, e.clip.max);
-        World::GuardFast(e.graphic, "Draw", [&] { e.graphic->Draw(list, e.rect); });
+        World::Guard(e.graphic, "Draw", [&] { e.graphic->Draw(list, e.rect); });
         if (e.clip.on) list.PopScissor();
     }
     if (inCamera) list.cameraBatches = static_cast<uint32_t>(list.batches.size());
@@ -181,7 +181,7 @@ void UISystem::BeginPress(PressState& s, const Pointer& p) {
     s.target = target ? target->GetHandle() : Handle{};
     if (!target) return;
     PointerEventData e{p.id, p.position, p.position, Vec2(0.0f)};
-    ForEachTarget(target, [&](Component* c, PointerTarget* t) { World::GuardFast(c, "OnPointerDown", [&] { t->OnPointerDown(e); }); });
+    ForEachTarget(target, [&](Component* c, PointerTarget* t) { World::Guard(c, "OnPointerDown", [&] { t->OnPointerDown(e); }); });
 }
 
 void UISystem::Drag(PressState& s, const Pointer& p) {
@@ -189,7 +189,7 @@ void UISystem::Drag(PressState& s, const Pointer& p) {
     s.last = p.position;
     auto* target = dynamic_cast<Object*>(HandleTable::Lookup(s.target));
     if (!target || !target->ActiveInHierarchy()) return;
-    ForEachTarget(target, [&](Component* c, PointerTarget* t) { World::GuardFast(c, "OnPointerDrag", [&] { t->OnPointerDrag(e); }); });
+    ForEachTarget(target, [&](Component* c, PointerTarget* t) { World::Guard(c, "OnPointerDrag", [&] { t->OnPointerDrag(e); }); });
 }
 
 void UISystem::Release(PressState& s, Vec2 at, bool allowClick) {
@@ -198,12 +198,12 @@ void UISystem::Release(PressState& s, Vec2 at, bool allowClick) {
     s.id = -1;
     s.target = {};
     if (!target || !target->ActiveInHierarchy()) return;
-    ForEachTarget(target, [&](Component* c, PointerTarget* t) { World::GuardFast(c, "OnPointerUp", [&] { t->OnPointerUp(e); }); });
+    ForEachTarget(target, [&](Component* c, PointerTarget* t) { World::Guard(c, "OnPointerUp", [&] { t->OnPointerUp(e); }); });
     if (!allowClick || target->IsDestroyed() || !target->ActiveInHierarchy()) return;
     // The Up handlers may have changed the screen; the click needs the release over the same object.
     Layout();
     if (HandlerAt(at) != target) return;
-    ForEachTarget(target, [&](Component* c, PointerTarget* t) { World::GuardFast(c, "OnPointerClick", [&] { t->OnPointerClick(e); }); });
+    ForEachTarget(target, [&](Component* c, PointerTarget* t) { World::Guard(c, "OnPointerClick", [&] { t->OnPointerClick(e); }); });
 }
 
 void UISystem::OnLateFrame() { Layout(); }

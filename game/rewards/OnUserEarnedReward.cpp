@@ -8,17 +8,17 @@ void OnUserEarnedReward() {
     // Each outcome runs on its own: a missing reference inside one ends only that one.
     if (DriveExitSys::currentCar && DriveExitSys::isDriving)
         if (GameManager* gm = GameManager::Instance.Get())
-            eng::World::GuardFast(gm, "Sitting_In_Car", [gm] { gm->Sitting_In_Car(); });
+            eng::World::Guard(gm, "Sitting_In_Car", [gm] { gm->Sitting_In_Car(); });
 
     if (DriveExitSys::CurrentQaurd && DriveExitSys::isDrivingBike)
         if (DriveExitSys* des = DriveExitSys::instance.Get())
-            eng::World::GuardFast(des, "Quard_Drive", [des] { des->Quard_Drive(); });
+            eng::World::Guard(des, "Quard_Drive", [des] { des->Quard_Drive(); });
 
     if (GameManager::Chopperget) {
         // A request made in a scene that is gone can never be met, so it lapses either way.
         GameManager::Chopperget = false;
         if (GameManager* gm = GameManager::Instance.Get())
-            eng::World::GuardFast(gm, "ChopperDrive", [gm] { gm->ChopperDrive(); });
+            eng::World::Guard(gm, "ChopperDrive", [gm] { gm->ChopperDrive(); });
     }
 }
 

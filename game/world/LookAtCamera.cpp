@@ -1,7 +1,5 @@
 #include "game/world/LookAtCamera.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
 
@@ -12,7 +10,7 @@ void LookAtCamera::Face() {
     if (len < 1e-4f) return;
     eng::Vec3 dir = to / len;
     if (std::abs(glm::dot(dir, eng::Vec3(0, 1, 0))) > 0.9999f) return;  // straight above or below
-    self.SetRotation(glm::quatLookAtLH(dir, eng::Vec3(0, 1, 0)));
+    self.SetRotation(eng::LookRotation(dir));
 }
 
 void LookAtCamera::Start() {

@@ -329,7 +329,7 @@ void AdNetwork::GiveReward() {
     FullScreen kind = showing_;
     Log(kind == FullScreen::RewardedVideo ? "adverts: video reward earned" : "adverts: reward earned");
     const std::function<void()>& hook = kind == FullScreen::RewardedVideo ? onUserEarnedVideoReward : onUserEarnedReward;
-    if (hook) World::GuardFast(this, "onUserEarnedReward", [&] { hook(); });
+    if (hook) World::Guard(this, "onUserEarnedReward", [&] { hook(); });
 }
 
 void AdNetwork::Close(bool reward) {

@@ -9,18 +9,6 @@
 
 namespace eng {
 
-namespace {
-// The rotation whose forward (+z) axis points along `dir`, with world up.
-Quat FacingRotation(const Vec3& dir) {
-    const float len = glm::length(dir);
-    if (len < 1e-5f) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
-    const Vec3 d = dir / len;
-    const float yaw = std::atan2(d.x, d.z);
-    const float pitch = -std::asin(std::clamp(d.y, -1.0f, 1.0f));
-    return QuatFromEuler(Vec3(glm::degrees(pitch), glm::degrees(yaw), 0.0f));
-}
-}  // namespace
-
 float CutscenePath::KeyTime(int i) const {
     const int n = static_cast<int>(points.size());
     if (static_cast<int>(times.size()) == n) return times[static_cast<size_t>(i)];
@@ -64,7 +52,7 @@ void CutscenePath::Apply() {
         if (glm::length(facing) < 1e-5f) facing = pos - PositionAt(elapsed_ - 0.05f);
     }
     moved.SetPosition(pos);
-    if (glm::length(facing) > 1e-5f) moved.SetRotation(FacingRotation(facing));
+    if (glm::length(facing) > 1e-5f) moved.SetRotation(LookRotation(facing));
 }
 
 void CutscenePath::Describe(FieldTable<CutscenePath>& t) {

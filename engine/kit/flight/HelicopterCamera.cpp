@@ -9,18 +9,6 @@
 
 namespace eng {
 
-namespace {
-// Rotation whose forward (+Z) points along `d`, kept upright.
-Quat LookAlong(const Vec3& d) {
-    const float len = glm::length(d);
-    if (len < 1e-5f) return Quat(1, 0, 0, 0);
-    const Vec3 n = d / len;
-    const float yaw = std::atan2(n.x, n.z);
-    const float pitch = std::asin(std::clamp(-n.y, -1.0f, 1.0f));
-    return glm::angleAxis(yaw, Vec3(0, 1, 0)) * glm::angleAxis(pitch, Vec3(1, 0, 0));
-}
-}  // namespace
-
 void HelicopterCamera::OnEnable() {
     target.Named("target");
     Place(0.0f, true);
@@ -42,7 +30,7 @@ void HelicopterCamera::Place(float dt, bool snap) {
         p = glm::mix(self.Position(), want, k);
     }
     self.SetPosition(p);
-    self.SetRotation(LookAlong(t->Position() + Vec3(0, lookHeight, 0) - p));
+    self.SetRotation(LookRotation(t->Position() + Vec3(0, lookHeight, 0) - p));
 }
 
 void HelicopterCamera::Describe(FieldTable<HelicopterCamera>& t) {

@@ -13,22 +13,6 @@
 #include "engine/physics/RaycastHit.h"
 
 namespace eng {
-namespace {
-
-// Rotation whose forward (+z) axis points along `dir`, keeping `up` above.
-Quat LookRotation(const Vec3& dir, const Vec3& up = Vec3(0, 1, 0)) {
-    float len = glm::length(dir);
-    if (len < 1e-6f) return Quat(1, 0, 0, 0);
-    Vec3 f = dir / len;
-    Vec3 u = std::abs(glm::dot(f, up)) > 0.999f ? Vec3(0, 0, 1) : up;
-    Vec3 r = glm::normalize(glm::cross(u, f));
-    Vec3 v = glm::cross(f, r);
-    glm::mat3 m(r, v, f);
-    return glm::quat_cast(m);
-}
-
-}  // namespace
-
 void CarCamera::Start() {
     snap_ = true;
 }
@@ -44,9 +28,9 @@ void CarCamera::NextView() {
     }
     if (next == view_ && !viewEnabled[static_cast<size_t>(view_)]) return;
     // The view changes whatever the hook meets (a missing reference ends only the hook).
-    if (next == Wheel && viewHook) World::GuardFast(this, "viewHook", [this] { viewHook(Wheel); });
+    if (next == Wheel && viewHook) World::Guard(this, "viewHook", [this] { viewHook(Wheel); });
     SetView(next);
-    if (next == ThirdPerson && viewHook) World::GuardFast(this, "viewHook", [this] { viewHook(ThirdPerson); });
+    if (next == ThirdPerson && viewHook) World::Guard(this, "viewHook", [this] { viewHook(ThirdPerson); });
 }
 
 void CarCamera::SetView(int view) {
