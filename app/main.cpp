@@ -8,6 +8,7 @@
 #include "engine/runtime/EngineHost.h"
 #include "engine/runtime/HeadlessRuntime.h"
 #ifdef SC_HAS_GAME
+#include "game/GameManifest.h"
 #include "game/GameTypes.h"
 #endif
 #ifdef SC_HAS_WINDOW
@@ -29,7 +30,7 @@ const char* kUsage =
     "  --scenario FILE     play a scenario script (exit 0 when every step held, 1 on a failed step,\n"
     "                      2 for a malformed script or a bad scene)\n"
     "  --scenes DIR        load scene files from DIR instead of the shipped ones\n"
-    "  --scene NAME        first scene (default Splash)\n"
+    "  --scene NAME        first scene (default: the game's own, the splash screen)\n"
     "  --data-dir DIR      where the saved state lives (default: the user data directory)\n"
     "  --memory-mb N       device memory the game sees, in MB (default: the machine's)\n"
     "  --ads MODE          advert fill: online, offline or slow (default online)\n"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     }
 #ifdef SC_HAS_GAME
     eng::EngineHost::registerGameTypes = [] { RegisterGameTypes(); };
+    if (o.firstScene.empty()) o.firstScene = GameManifest::Get().firstScene;
 #endif
     eng::EngineHost host(o);
     if (o.headless) return eng::RunHeadless(host);

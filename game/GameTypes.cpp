@@ -5,6 +5,7 @@
 #include "game/platform/ButtonShortcut.h"
 #include "game/world/DriveExitSys.h"
 #include "game/MissionTypes.h"
+#include "game/frontend/FrontendTypes.h"
 #include "game/world/LookAtCamera.h"
 #include "game/world/RotateObject.h"
 #include "game/world/RotateObjectBiketyres.h"
@@ -27,4 +28,5 @@ void RegisterGameTypes() {
     eng::Registry::Register<RotateSkyBox>("RotateSkyBox");
     eng::Registry::Register<Waypointsys>("Waypointsys");
     RegisterMissionTypes();
+    RegisterFrontendTypes();
 }

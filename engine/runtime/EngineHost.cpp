@@ -1,7 +1,5 @@
 #include "engine/runtime/EngineHost.h"
 
-#include <fstream>
-
 #include "engine/core/Device.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -33,13 +31,13 @@ bool EngineHost::Boot() {
     if (onBoot) onBoot(*this);
     auto& scenes = SceneManager::Instance();
     scenes.SetScenesDir(options_.scenesDir.empty() ? std::string(SC_SOURCE_DIR) + "/scenes" : options_.scenesDir);
-    std::string first = options_.firstScene;
-    if (first.empty()) {
-        // The splash scene opens the game; builds without the front end start in the city.
-        std::ifstream splash(scenes.ScenesDir() + "/Splash.json");
-        first = splash ? "Splash" : "GamePlay";
+    // Which scene opens first is the game's decision (the executable passes it in).
+    if (options_.firstScene.empty()) {
+        LogError("no first scene to open (--scene NAME)");
+        exitCode_ = 2;
+        return false;
     }
-    if (!scenes.LoadNow(first)) {
+    if (!scenes.LoadNow(options_.firstScene)) {
         exitCode_ = 2;
         return false;
     }

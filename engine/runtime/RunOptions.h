@@ -9,7 +9,7 @@ struct RunOptions {
     std::string scenesDir;      // empty: the shipped scenes/
     std::string dataDir;        // empty: the user data directory
     std::string scenario;       // scenario script to play
-    std::string firstScene;        // empty: Splash (GamePlay while the build has no splash scene)
+    std::string firstScene;     // the scene the run opens on (the game names its own)
     int memoryMb = 0;           // 0: the machine's memory
     bool gles = false;          // ask for a GLES 3.0 context
     std::string ads = "online"; // advert fill: online, offline, slow

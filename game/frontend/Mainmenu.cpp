@@ -1,0 +1,207 @@
+#include "game/frontend/Mainmenu.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Device.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "game/GameManifest.h"
+#include "game/frontend/RadialProgressGarage.h"
+#include "game/frontend/RadialProgressMainmenu.h"
+#include "game/frontend/StoreLinks.h"
+#include "game/platform/AdService.h"
+#include "game/platform/CarControllerService.h"
+#include "game/rewards/PrefKeys.h"
+
+void Mainmenu::Awake() {
+    // The pause menu leaves the time scale at 0 when it sends the player home; every loading bar
+    // and timed step of the menu runs on scaled time, so the menu always starts at normal speed.
+    eng::Time::timeScale = 1.0f;
+}
+
+void Mainmenu::Start() {
+    Profileset();
+}
+
+void Mainmenu::Profileset() {
+    SetActiveProfile(PrefKeys::ReadInt(PrefKeys::Profile), ProfileImages);
+}
+
+void Mainmenu::SetActiveProfile(int index, eng::RefArray<Object>& profiles) {
+    for (int i = 0; i < profiles.Length(); ++i) profiles[i]->SetActive(i == index);
+}
+
+void Mainmenu::TogglePanel(int panelIndex, bool isActive) {
+    if (panelIndex >= 0 && panelIndex < Panels.Length()) Panels[panelIndex]->SetActive(isActive);
+}
+
+void Mainmenu::Play() {
+    TogglePanel(10, true);
+    TogglePanel(2, false);
+}
+
+void Mainmenu::ProfileButton() {
+    RadialProgressMainmenu::currentValue = 0.0f;
+    TogglePanel(0, true);
+    TogglePanel(2, false);
+}
+
+void Mainmenu::GarageBack() {
+    RadialProgressGarage::currentValue = 0.0f;
+}
+
+void Mainmenu::RewardButton() {
+    TogglePanel(2, false);
+    TogglePanel(1, true);
+}
+
+void Mainmenu::PoliceChaseMode() {
+    TogglePanel(6, true);
+    TogglePanel(3, false);
+}
+
+void Mainmenu::Settings() {
+    AdService& ads = AdService::Instance();
+    ads.ShowBanner(Corner::TopLeft);
+    ads.HideBanner(Corner::TopRight);
+    ads.ShowRectangleBanner(Corner::BottomLeft);
+    TogglePanel(2, false);
+    TogglePanel(4, true);
+}
+
+void Mainmenu::SaveSettings() {
+    AdService& ads = AdService::Instance();
+    ads.ShowBanner(Corner::TopRight);
+    ads.HideBanner(Corner::TopLeft);
+    ads.HideBanner(Corner::BottomLeft);
+}
+
+void Mainmenu::GameExit() {
+    TogglePanel(2, false);
+    TogglePanel(5, true);
+}
+
+void Mainmenu::ExitGame() {
+    AdService& ads = AdService::Instance();
+    ads.HideBanner(Corner::TopRight);
+    ads.ShowBanner(Corner::TopLeft);
+    ads.ShowRectangleBanner(Corner::BottomLeft);
+}
+
+void Mainmenu::StayGame() {
+    SaveSettings();
+}
+
+void Mainmenu::ExitNo() {
+    TogglePanel(5, false);
+    TogglePanel(2, true);
+}
+
+void Mainmenu::ExitYes() {
+    eng::Device::Quit();
+}
+void Mainmenu::QuitGame() {
+    eng::Device::Quit();
+}
+
+void Mainmenu::CallAd() {
+    AdService::Instance().ShowRewardedVideo();
+}
+
+void Mainmenu::MoreGame() {
+    OpenURL(GameManifest::Get().moreGamesUrl);
+}
+void Mainmenu::Privacy() {
+    OpenURL(GameManifest::Get().privacyUrl);
+}
+void Mainmenu::RateUs() {
+    OpenURL(GameManifest::Get().rateUsUrl);
+}
+void Mainmenu::AD() {
+    OpenURL(GameManifest::Get().otherGameUrl);
+}
+void Mainmenu::OpenURL(const std::string& url) {
+    StoreLinks::Open(url);
+}
+
+void Mainmenu::MusicOn() {
+    Music->Play();
+}
+void Mainmenu::MusicOff() {
+    Music->Pause();
+}
+void Mainmenu::SoundOn() {
+    Sound->Play();
+}
+void Mainmenu::SoundOff() {
+    Sound->Pause();
+}
+
+void Mainmenu::PrivacySound() {
+    eng::Log("Music play");
+    PrivacyUISound->Play();
+}
+
+void Mainmenu::CarDriftSound() {
+    CarDriftSounds->Play();
+}
+void Mainmenu::ButtonClick() {
+    ButtonClickSound->Play();
+}
+
+void Mainmenu::Touch() {
+    SetMobileControl(0, 0);
+}
+void Mainmenu::Steering() {
+    SetMobileControl(1, 2);
+}
+
+void Mainmenu::SetMobileControl(int controlValue, int controller) {
+    PrefKeys::WriteInt(PrefKeys::MobileControl, controlValue);
+    CarControllerService::Instance().SetTouchControlMode(controller);
+}
+
+void Mainmenu::Describe(eng::FieldTable<Mainmenu>& t) {
+    t.Field("Panels", &Mainmenu::Panels);
+    t.Field("ProfileImages", &Mainmenu::ProfileImages);
+    t.Field("Music", &Mainmenu::Music);
+    t.Field("Sound", &Mainmenu::Sound);
+    t.Field("PrivacyUISound", &Mainmenu::PrivacyUISound);
+    t.Field("CarDriftSounds", &Mainmenu::CarDriftSounds);
+    t.Field("ButtonClickSound", &Mainmenu::ButtonClickSound);
+    t.Field("RewardSound", &Mainmenu::RewardSound);
+    t.Field("rewardCam", &Mainmenu::rewardCam);
+    t.Field("canvas", &Mainmenu::canvas);
+    t.Field("Privacy_Panel", &Mainmenu::Privacy_Panel);
+
+    t.Method("Profileset", &Mainmenu::Profileset);
+    t.Method("Play", &Mainmenu::Play);
+    t.Method("ProfileButton", &Mainmenu::ProfileButton);
+    t.Method("GarageBack", &Mainmenu::GarageBack);
+    t.Method("RewardButton", &Mainmenu::RewardButton);
+    t.Method("PoliceChaseMode", &Mainmenu::PoliceChaseMode);
+    t.Method("Settings", &Mainmenu::Settings);
+    t.Method("SaveSettings", &Mainmenu::SaveSettings);
+    t.Method("GameExit", &Mainmenu::GameExit);
+    t.Method("ExitGame", &Mainmenu::ExitGame);
+    t.Method("StayGame", &Mainmenu::StayGame);
+    t.Method("ExitNo", &Mainmenu::ExitNo);
+    t.Method("ExitYes", &Mainmenu::ExitYes);
+    t.Method("QuitGame", &Mainmenu::QuitGame);
+    t.Method("CallAd", &Mainmenu::CallAd);
+    t.Method("MoreGame", &Mainmenu::MoreGame);
+    t.Method("Privacy", &Mainmenu::Privacy);
+    t.Method("RateUs", &Mainmenu::RateUs);
+    t.Method("AD", &Mainmenu::AD);
+    t.Method("OpenURL", &Mainmenu::OpenURL);
+    t.Method("MusicOn", &Mainmenu::MusicOn);
+    t.Method("MusicOff", &Mainmenu::MusicOff);
+    t.Method("SoundOn", &Mainmenu::SoundOn);
+    t.Method("SoundOff", &Mainmenu::SoundOff);
+    t.Method("PrivacySound", &Mainmenu::PrivacySound);
+    t.Method("CarDriftSound", &Mainmenu::CarDriftSound);
+    t.Method("ButtonClick", &Mainmenu::ButtonClick);
+    t.Method("Touch", &Mainmenu::Touch);
+    t.Method("Steering", &Mainmenu::Steering);
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+class Image;
+class Text;
+template <class T>
+class FieldTable;
+}  // namespace eng
+
+class Mainmenu;
+
+// The loading bar at main menu entry (Panels[11]): opens the home screen. Its value is kept for
+// the whole run and never set back, so later entries find it full and open the home screen at once.
+class RadialProgressDirectMainmenu : public eng::Component {
+public:
+    eng::Ref<eng::Text> ProgressIndicator;  // the percentage, then "Done"
+    float speed = 25.0f;                    // percent per second of scaled time
+    // Progress in percent, one value for every bar of this class for the whole run.
+    static inline float currentValue = 0.0f;
+    eng::Ref<::Mainmenu> Mainmenu;      // whose Panels the bar switches
+    eng::Ref<eng::Image> ProgressFill;  // optional ring or bar drawn from the same value
+
+    void Update() override;
+    // The step once the bar is full.
+    void Finish();
+    static void Describe(eng::FieldTable<RadialProgressDirectMainmenu>& t);
+};

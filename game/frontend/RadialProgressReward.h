@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+class Image;
+class Text;
+template <class T>
+class FieldTable;
+}  // namespace eng
+
+class Mainmenu;
+
+// The loading bar before the first daily reward (Panels[8]): opens the calendar.
+class RadialProgressReward : public eng::Component {
+public:
+    eng::Ref<eng::Text> ProgressIndicator;  // the percentage, then "Done"
+    float speed = 25.0f;                    // percent per second of scaled time
+    float currentValue = 0.0f;              // progress in percent
+    eng::Ref<::Mainmenu> Mainmenu;          // whose Panels the bar switches
+    eng::Ref<eng::Image> ProgressFill;      // optional ring or bar drawn from the same value
+
+    void Update() override;
+    // The step once the bar is full.
+    void Finish();
+    static void Describe(eng::FieldTable<RadialProgressReward>& t);
+};

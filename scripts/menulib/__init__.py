@@ -1,0 +1,1 @@
+"""Building blocks of the front-end scene files (splash and main menu)."""
