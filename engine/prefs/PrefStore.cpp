@@ -1,5 +1,6 @@
 #include "engine/prefs/PrefStore.h"
 
+#include <cassert>
 #include <sqlite3.h>
 
 #include <ctime>
@@ -535,6 +536,13 @@ bool PrefStore::WriteBatch(const Batch& retained, const Batch& fresh, std::strin
         return false;
     }
     return true;
+}
+
+void PrefStore::ForgetAllForTest() {
+    assert(db_ == nullptr && "only an in-memory store may be wiped");
+    dirtyList_.clear();
+    entries_.clear();
+    sinceFirstDirty_ = 0.0f;
 }
 
 }  // namespace eng

@@ -97,6 +97,8 @@ public:
     int PendingWrites() const;
     // Blocks until the writer has finished what it was handed (tests and tools only).
     void WaitForWriter();
+    // Test hook: an in-memory store (never opened on disk) forgets every value, as a fresh install.
+    void ForgetAllForTest();
     // Test hook: while set, every disk write fails as an I/O error would.
     void FailWritesForTest(bool fail) { failWrites_ = fail; }
     // How long a disk write waits for another process that holds the file (default 2000 ms);

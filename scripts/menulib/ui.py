@@ -89,7 +89,7 @@ def image(colour, sprite=None, sliced=False, **kw):
     if sprite:
         c["sprite"] = sprite
     if sliced:
-        c["type"] = 2
+        c["imageType"] = 2
     return c
 
 
