@@ -3,6 +3,10 @@
 #include "engine/core/Registry.h"
 #include "game/gameplay/GameManager.h"
 #include "game/platform/ButtonShortcut.h"
+#include "game/rewards/InterstitialAdManager.h"
+#include "game/rewards/LoadingAds.h"
+#include "game/rewards/DailyRewardManager.h"
+#include "game/rewards/Timer24hrs.h"
 #include "game/world/DriveExitSys.h"
 #include "game/MissionTypes.h"
 #include "game/frontend/FrontendTypes.h"
@@ -27,6 +31,10 @@ void RegisterGameTypes() {
     eng::Registry::Register<RotateObjectBiketyres>("RotateObjectBiketyres");
     eng::Registry::Register<RotateSkyBox>("RotateSkyBox");
     eng::Registry::Register<Waypointsys>("Waypointsys");
+    eng::Registry::Register<InterstitialAdManager>("InterstitialAdManager");
+    eng::Registry::Register<LoadingAds>("LoadingAds");
+    eng::Registry::Register<Timer24hrs>("Timer24hrs");
+    eng::Registry::Register<DailyRewardManager>("DailyRewardManager");
     RegisterMissionTypes();
     RegisterFrontendTypes();
 }

@@ -431,6 +431,40 @@ def menus():
     ]
 
 
+# What keeps the paced interstitial away: the level start and end cut-scenes, the black screen
+# around them, the mission offer, the complete panel, and the level content, which is shown from
+# the accept until the scene is left, so no advert breaks into a chase.
+AD_PACING_MONITORED = (["Levels/StartCuts/Start%d" % i for i in range(1, 6)] +
+                       ["Levels/EndCuts/End%d" % i for i in range(1, 6)] +
+                       ["Canvas/MissionPanel", "Canvas/CompletePanel", "Canvas/BlackPanel"] +
+                       ["Levels/Content/L%d" % i for i in range(1, 6)])
+
+
+def image_field(name):
+    """True when the engine's Image takes the field `name` from scene files."""
+    with open(os.path.join(ROOT, "engine", "ui", "Image.cpp"), encoding="utf-8") as fh:
+        return ('"%s"' % name) in fh.read()
+
+
+def ad_warning():
+    """The countdown badge before a paced interstitial: top centre, under the indicator row and
+    clear of the corner banners, the minimap, the siren and the music and pause buttons."""
+    back = comp("Image", color="#0b1530e0", sprite="rounded", raycastTarget=False)
+    if back and image_field("imageType"):  # sliced, so the corners keep their shape
+        back["imageType"] = 2
+    return obj("AdWarning", [at(0.5, 0, 0, 132, 292, 54), back], [
+        obj("Icon", [at(0, 0.5, 30, 0, 34, 34),
+                     comp("Image", color="#ffd23f", sprite="icon_clock", preserveAspect=True, raycastTarget=False)]),
+        obj("Text", [rect((0, 0), (1, 1), (24, 0), (-76, 0)),
+                     comp("Text", text="Ad loads in: 5", fontSize=26, color="#ffffff", alignment=3, wrap=False)]),
+    ], active=False)
+
+
+def ad_pacing():
+    return obj("AdPacing", [comp("InterstitialAdManager", timerImage="Canvas/AdWarning",
+                                 countdownText="Canvas/AdWarning/Text#Text", monitoredObjects=AD_PACING_MONITORED)])
+
+
 # ---------------------------------------------------------------- the scene
 
 
@@ -585,6 +619,8 @@ def scene():
     levels = {"prefab": "Levels", "name": lv}
 
     canvas = obj("Canvas", [comp("Canvas", sortOrder=0), full()], [hud()] + menus())
+    if "InterstitialAdManager" in TYPES:
+        canvas["children"].insert(1, ad_warning())  # over the HUD, under the panels
 
     game = obj("GameController", [comp(
         "GameManager",
@@ -690,7 +726,7 @@ def scene():
         obj("AwayFromVehicles", position=[SPAWN[0] - 8, GROUND_Y + 0.05, SPAWN[2] + 40]),
     ])
     objects = [game, env, garage, cars, quad_objs, helipad, rig, drive_area, level_cubes, player, marker,
-               spawn_marks, cameras, audio, canvas, levels]
+               spawn_marks, cameras, audio, canvas, levels, ad_pacing()]
     return {"description": "Free-roam driving: the city, the garage vehicles, parked cars, quad bikes, "
                            "the helicopter, the on-foot player, cameras and the HUD.",
             "objects": objects}

@@ -3,10 +3,11 @@
 namespace eng {
 
 namespace {
-const char* const kNames[] = {"Throttle",   "Brake",      "SteerLeft", "SteerRight",     "Handbrake", "MoveForward",
-                              "MoveBack",   "MoveLeft",   "MoveRight", "Run",            "Jump",      "Attack",
-                              "Ascend",     "Descend",    "EnterExit", "NextCamera",     "Siren",     "IndicatorLeft",
-                              "IndicatorRight", "Horn",   "Pause",     "Screenshot",     "Fullscreen"};
+const char* const kNames[] = {"Throttle",       "Brake",    "SteerLeft", "SteerRight", "Handbrake",  "MoveForward",
+                              "MoveBack",       "MoveLeft", "MoveRight", "Run",        "Jump",       "Attack",
+                              "Ascend",         "Descend",  "EnterExit", "NextCamera", "Siren",      "IndicatorLeft",
+                              "IndicatorRight", "Horn",     "Pause",     "Screenshot", "Fullscreen", "UIUp",
+                              "UIDown",         "UILeft",   "UIRight",   "UINext",     "UISubmit"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Action::Count));
 }  // namespace
 
@@ -61,6 +62,8 @@ Action Input::ActionByName(const std::string& name) {
     return Action::Count;
 }
 
-const char* Input::ActionName(Action a) { return a < Action::Count ? kNames[Index(a)] : "?"; }
+const char* Input::ActionName(Action a) {
+    return a < Action::Count ? kNames[Index(a)] : "?";
+}
 
 }  // namespace eng

@@ -9,22 +9,25 @@ namespace eng {
 
 // Game actions. Keyboard keys, gamepad buttons and scenario `key NAME` steps all map onto these
 // (the table lives in engine/runtime/InputMap); scripts and kit components read only actions.
+// clang-format off
 enum class Action : uint8_t {
     Throttle, Brake, SteerLeft, SteerRight, Handbrake,  // driving
     MoveForward, MoveBack, MoveLeft, MoveRight, Run, Jump, Attack,  // on foot
     Ascend, Descend,  // helicopter lift
     EnterExit, NextCamera, Siren, IndicatorLeft, IndicatorRight, Horn, Pause,
     Screenshot, Fullscreen,
+    UIUp, UIDown, UILeft, UIRight, UINext, UISubmit,  // menu focus: move, cycle, press
     Count
 };
+// clang-format on
 
 // A pointer (mouse button or finger) as the UI sees it this frame, in logical screen pixels.
 struct Pointer {
-    int64_t id = -1;       // -1: slot unused
+    int64_t id = -1;  // -1: slot unused
     Vec2 position{0.0f};
-    bool down = false;     // held now
-    bool pressed = false;  // went down this frame
-    bool released = false; // went up this frame
+    bool down = false;      // held now
+    bool pressed = false;   // went down this frame
+    bool released = false;  // went up this frame
 };
 
 // Input state of this frame. Written by the runtime (SDL events, scenario steps), read by the
@@ -40,8 +43,13 @@ public:
     static float Axis(int axis) { return axes_[static_cast<size_t>(axis)]; }
     enum AxisId { SteerAxis = 0, ThrottleAxis, MoveX, MoveY, LookX, LookY, AxisCount };
     // Driving inputs combined from keys, gamepad and on-screen controls.
-    static float Steer() { return Clamp(Axis(SteerAxis) + (Held(Action::SteerRight) ? 1.0f : 0.0f) - (Held(Action::SteerLeft) ? 1.0f : 0.0f)); }
-    static float Throttle() { return Clamp(Axis(ThrottleAxis) + (Held(Action::Throttle) ? 1.0f : 0.0f) - (Held(Action::Brake) ? 1.0f : 0.0f)); }
+    static float Steer() {
+        return Clamp(Axis(SteerAxis) + (Held(Action::SteerRight) ? 1.0f : 0.0f) -
+                     (Held(Action::SteerLeft) ? 1.0f : 0.0f));
+    }
+    static float Throttle() {
+        return Clamp(Axis(ThrottleAxis) + (Held(Action::Throttle) ? 1.0f : 0.0f) - (Held(Action::Brake) ? 1.0f : 0.0f));
+    }
 
     // Runtime side.
     static void SetHeld(Action a, bool on) {

@@ -17,11 +17,13 @@ namespace eng {
 //   X / PgUp    Ascend                       Z / PgDn    Descend
 //   Left Ctrl, K Attack                      Esc, P      Pause
 //   F12         Screenshot                   F11         Fullscreen
+// Menus: the arrows (and the d-pad) also move the focus (UIUp...), Tab cycles it (UINext), and
+// Enter, keypad Enter, Space and the gamepad's A press the focused button (UISubmit).
 // E would be the natural right indicator beside Q, but on foot E is where the hand rests to get
 // into a car, so E stays enter/exit and the right indicator moves one key over to R.
 class InputMap {
 public:
-    static constexpr int kMaxActionsPerInput = 2;
+    static constexpr int kMaxActionsPerInput = 3;
 
     struct KeyBinding {
         SDL_Scancode key;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UISystem.h"
 
 namespace eng {
 
@@ -18,7 +19,9 @@ void Button::ApplyTint() {
     g->tint = !interactable_ ? disabledColor : pressCount_ > 0 ? pressedColor : normalColor;
 }
 
-void Button::OnEnable() { ApplyTint(); }
+void Button::OnEnable() {
+    ApplyTint();
+}
 
 void Button::OnDisable() {
     pressCount_ = 0;
@@ -50,6 +53,15 @@ void Button::OnPointerClick(const PointerEventData&) {
     if (clicked) clicked();
 }
 
+bool Button::IsFocused() const {
+    UISystem* ui = UISystem::Current();
+    return ui && ui->Focused() == &GetObject();
+}
+
+void Button::Focus() {
+    if (UISystem* ui = UISystem::Current()) ui->SetFocus(&GetObject());
+}
+
 void Button::Describe(FieldTable<Button>& t) {
     t.Field("onClick", &Button::onClick);
     t.Field("onDown", &Button::onDown);
@@ -58,7 +70,18 @@ void Button::Describe(FieldTable<Button>& t) {
     t.Field("pressedColor", &Button::pressedColor);
     t.Field("disabledColor", &Button::disabledColor);
     t.Field("targetGraphic", &Button::targetGraphic);
-    t.Property("interactable", [](Button& b) { return b.Interactable(); }, [](Button& b, bool on) { b.SetInteractable(on); });
+    t.Field("pressedScale", &Button::pressedScale);
+    t.Method("Focus", &Button::Focus);
+    t.Property(
+        "interactable", [](Button& b) { return b.Interactable(); }, [](Button& b, bool on) { b.SetInteractable(on); });
+    t.Property(
+        "focused", [](Button& b) { return b.IsFocused(); },
+        [](Button& b, bool on) {
+            if (on)
+                b.Focus();
+            else if (b.IsFocused())
+                UISystem::Current()->ClearFocus();
+        });
 }
 
 }  // namespace eng

@@ -10,13 +10,16 @@ class Graphic;
 
 // A pressable control. `onDown` fires when a touch goes down on it, `onUp` when that touch is
 // lifted, `onClick` when it is lifted over the button again. Not interactable: no events and the
-// disabled tint. Several fingers may hold it at once; it reads pressed while any does.
+// disabled tint. Several fingers may hold it at once; it reads pressed while any does. On a canvas
+// with keyboard navigation the focused button is pressed by the submit key as if tapped.
 class Button : public Component, public PointerTarget {
 public:
-    ActionList onClick, onDown, onUp;  // handlers bound in the scene
-    Vec4 normalColor{1.0f};  // tint at rest
-    Vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};  // tint while held
+    ActionList onClick, onDown, onUp;               // handlers bound in the scene
+    Vec4 normalColor{1.0f};                         // tint at rest
+    Vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};   // tint while held
     Vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};  // tint while not interactable
+    // Size of its picture and children while held, about its centre (drawing only; 1: unchanged).
+    float pressedScale = 1.0f;
     // The graphic the tints go to; the first graphic on this object when unset.
     Ref<Graphic> targetGraphic;
 
@@ -32,6 +35,10 @@ public:
     bool IsPressed() const { return pressCount_ > 0; }
     // Number of clicks so far (tests and scenarios).
     int ClickCount() const { return clicks_; }
+    // Whether it holds the keyboard focus of the UI system.
+    bool IsFocused() const;
+    // Takes the keyboard focus (kept only while it can be pressed; see UISystem::SetFocus).
+    void Focus();
 
     void OnEnable() override;
     void OnDisable() override;

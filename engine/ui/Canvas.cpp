@@ -30,9 +30,15 @@ void Canvas::OnEnable() {
     if (sequence_ == 0) sequence_ = nextSequence_++;
 }
 
-void Canvas::OnDisable() { Unlist(); }
-void Canvas::OnDestroy() { Unlist(); }
-Canvas::~Canvas() { Unlist(); }
+void Canvas::OnDisable() {
+    Unlist();
+}
+void Canvas::OnDestroy() {
+    Unlist();
+}
+Canvas::~Canvas() {
+    Unlist();
+}
 
 void Canvas::Unlist() {
     auto it = std::find(live_.begin(), live_.end(), this);
@@ -45,6 +51,8 @@ void Canvas::Describe(FieldTable<Canvas>& t) {
     t.Field("referenceResolution", &Canvas::referenceResolution);
     t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     t.Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
+    t.Field("keyboardNavigation", &Canvas::keyboardNavigation);
+    t.Field("focusColor", &Canvas::focusColor);
 }
 
 }  // namespace eng

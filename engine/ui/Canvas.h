@@ -13,13 +13,17 @@ namespace eng {
 class Canvas : public Component {
 public:
     enum RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
-    int renderMode = ScreenSpaceOverlay;  // RenderMode
-    int sortOrder = 0;  // higher draws over lower and takes touches first
+    int renderMode = ScreenSpaceOverlay;        // RenderMode
+    int sortOrder = 0;                          // higher draws over lower and takes touches first
     Vec2 referenceResolution{1280.0f, 720.0f};  // the screen size canvas units are laid out for
     // 0 matches the width, 1 the height, in between blends them.
     float matchWidthOrHeight = 0.5f;
     // False: one canvas unit is one screen pixel.
     bool scaleWithScreenSize = true;
+    // Keys and gamepad move a focus over this canvas's buttons (menus); off: touch only.
+    bool keyboardNavigation = false;
+    // Colour of the ring drawn around the focused button.
+    Vec4 focusColor{1.0f, 0.78f, 0.24f, 1.0f};
 
     // Canvas units to screen pixels at the current screen size.
     float ScaleFactor() const;

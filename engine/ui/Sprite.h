@@ -22,8 +22,8 @@ struct SpriteData {
     float AlphaAt(Vec2 uv) const;
 };
 
-// A picture an Image draws: a PNG under assets/ or a sprite made in code ("round", "pedal_gas",
-// "arrow"...). Copies are cheap handles; an empty sprite draws a plain coloured rectangle.
+// A picture an Image draws: a PNG under assets/ or a sprite made in code (SpriteShapes.h: "round",
+// "icon_play", "avatar_head"...). Copies are cheap handles; an empty sprite draws a plain rectangle.
 class Sprite {
 public:
     Sprite() = default;

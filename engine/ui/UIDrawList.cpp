@@ -9,7 +9,9 @@
 namespace eng {
 
 namespace {
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
 void UIDrawList::Clear() {
@@ -25,9 +27,8 @@ UIBatch& UIDrawList::BatchFor(int texture) {
     Clip clip = clips_.empty() ? Clip{false, 0, 0, 0, 0} : clips_.back();
     if (!batches.empty() && !breakNext_) {
         UIBatch& last = batches.back();
-        bool sameClip = last.scissor == clip.on &&
-                        (!clip.on || (last.scissorX == clip.x && last.scissorY == clip.y && last.scissorW == clip.w &&
-                                      last.scissorH == clip.h));
+        bool sameClip = last.scissor == clip.on && (!clip.on || (last.scissorX == clip.x && last.scissorY == clip.y &&
+                                                                 last.scissorW == clip.w && last.scissorH == clip.h));
         if (last.texture == texture && sameClip) return last;
     }
     breakNext_ = false;
@@ -52,6 +53,19 @@ void UIDrawList::Quad(int texture, const Vec2 p[4], const Vec2 uv[4], Vec4 color
     const uint32_t idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     indices.insert(indices.end(), idx, idx + 6);
     b.indexCount += 6;
+}
+
+void UIDrawList::Fan(int texture, const Vec2* p, const Vec2* uv, int n, Vec4 color) {
+    if (color.a <= 0.0f || n < 3) return;
+    UIBatch& b = BatchFor(texture);
+    auto base = static_cast<uint32_t>(vertices.size());
+    uint8_t r = Byte(color.r), g = Byte(color.g), bl = Byte(color.b), a = Byte(color.a);
+    for (int i = 0; i < n; ++i) vertices.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, r, g, bl, a});
+    for (uint32_t i = 1; i + 1 < static_cast<uint32_t>(n); ++i) {
+        const uint32_t idx[3] = {base, base + i, base + i + 1};
+        indices.insert(indices.end(), idx, idx + 3);
+    }
+    b.indexCount += static_cast<uint32_t>(n - 2) * 3;
 }
 
 void UIDrawList::Rect(int texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Vec4 color) {

@@ -17,10 +17,10 @@ struct UIVertex {
 
 // A run of triangles sharing a texture and a clip rectangle, drawn in list order.
 struct UIBatch {
-    int texture = 0;           // TextureStore id
-    uint32_t firstIndex = 0;   // into UIDrawList::indices
+    int texture = 0;          // TextureStore id
+    uint32_t firstIndex = 0;  // into UIDrawList::indices
     uint32_t indexCount = 0;
-    bool scissor = false;      // clip to the rectangle below (screen pixels, y down)
+    bool scissor = false;  // clip to the rectangle below (screen pixels, y down)
     int scissorX = 0, scissorY = 0, scissorW = 0, scissorH = 0;
 };
 
@@ -41,6 +41,8 @@ struct UIDrawList {
     void Clear();
     // A quad from four corners (clockwise from top-left) with their texture coordinates.
     void Quad(int texture, const Vec2 p[4], const Vec2 uv[4], Vec4 color);
+    // A triangle fan: `p[0]` is the hub, `p[1..n-1]` the rim in order (n - 2 triangles).
+    void Fan(int texture, const Vec2* p, const Vec2* uv, int n, Vec4 color);
     // An axis-aligned rectangle [min, max] with texture rectangle [uvMin, uvMax].
     void Rect(int texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Vec4 color);
     // A sprite of `size` centred at `centre`, rotated by `radians` (clockwise on screen).

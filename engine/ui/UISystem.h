@@ -7,6 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/ui/LayoutRect.h"
+#include "engine/ui/Sprite.h"
 
 namespace eng {
 
@@ -16,6 +17,14 @@ struct UIDrawList;
 
 // Lays out every live canvas, sends the frame's pointers to the controls they touch (top-most
 // raycast target first: canvas order, then hierarchy order) and builds the draw list.
+//
+// Menus opt in to keys and gamepad with Canvas::keyboardNavigation. One button is focused: one
+// that a tap would reach, on the top-most opted-in canvas that has such buttons. The first
+// navigation key shows the focus (on the first button in reading order when none is focused),
+// the arrows move it to the nearest button that way, UINext cycles in reading order (backwards
+// with Run, the Shift key, held) and UISubmit presses it as a tap would. A focused button that can
+// no longer be pressed hands the focus to the nearest one that can. A touch hides the focus ring
+// until the next navigation key.
 class UISystem : public EngineSystem {
 public:
     // Becomes the current UI system.
@@ -54,18 +63,47 @@ public:
     // The nearest object from `o` up to its canvas that has a touch handler, or nullptr.
     static Object* HandlerObjectOf(Object* o);
 
+    // The object of the focused button, or nullptr.
+    Object* Focused() const;
+    // Whether the focus ring is showing (a touch hides it until the next navigation key).
+    bool FocusVisible() const { return focusVisible_ && Focused(); }
+    // Focuses the button on `button`; at the next check it moves on if that cannot be pressed.
+    void SetFocus(Object* button);
+    // Nothing focused.
+    void ClearFocus();
+    // Canvas units between a focused button's edge and its ring.
+    static constexpr float kFocusRingGap = 6.0f;
+
 private:
     struct Clip {
         bool on = false;
         Vec2 min{0.0f}, max{0.0f};
         bool Contains(Vec2 p) const { return !on || (p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y); }
     };
+    // Pointer id of the presses the submit key gives.
+    static constexpr int64_t kKeyPointer = -2;
+    // What a subtree inherits while it is laid out.
+    struct Branch {
+        Clip clip;
+        bool camera = false;  // on a screen-space-camera canvas
+        int canvas = 0;       // index into order_
+        // Drawing-only scaling of held buttons: drawn = laid out * scale + offset.
+        float scale = 1.0f;
+        Vec2 offset{0.0f};
+    };
     struct Element {
         Object* object;
         Graphic* graphic;
-        LayoutRect rect;
-        Clip clip;
-        bool camera;  // on a screen-space-camera canvas
+        LayoutRect rect;  // as laid out (hit tests)
+        Branch branch;
+    };
+    // A button the focus can go to, with its on-screen bounds.
+    struct Candidate {
+        Object* object;
+        int canvas;
+        Vec2 min, max;
+        Vec2 tap;  // a point where a tap reaches it
+        Vec2 Centre() const { return (min + max) * 0.5f; }
     };
     struct PressState {
         int64_t id = -1;
@@ -73,7 +111,31 @@ private:
         Vec2 pressPosition{0.0f};
         Vec2 last{0.0f};
     };
-    void LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot, const Clip& clip, bool camera);
+    void LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot, const Branch& branch);
+    // A point that a tap on `o` (laid out at `r`) would reach it through: its centre or the nearest
+    // point of a grid over it. No layout, no allocation.
+    bool TapPoint(Object* o, const LayoutRect& r, Vec2& p) const;
+    // Whether a tap at `p` reaches `o`.
+    bool Reaches(Object* o, Vec2 p) const;
+    // Index into order_ of the top-level canvas `o` is on, or -1.
+    int CanvasIndexOf(const Object* o) const;
+    // Whether the focus may rest on `o`; fills its candidate entry. `hint`: a point to try
+    // before searching the rectangle for one that a tap reaches.
+    bool IsCandidate(Object* o, Candidate& out, const Vec2* hint = nullptr) const;
+    // Fills candidates_ with the buttons of the top-most opted-in canvas that has any.
+    void CollectCandidates();
+    // Candidates in reading order: rows top to bottom, each row left to right.
+    void SortReadingOrder();
+    void Focus(const Candidate& c);
+    // Hands the focus on when its button can no longer take it (or a higher menu came up).
+    void KeepFocusValid();
+    // The frame's navigation and submit keys.
+    void Navigate();
+    // Presses the button on `o` as a tap would; the release follows at the next input step.
+    void Submit(Object* o);
+    void ReleaseSubmit();
+    // The ring around the focused button, in its canvas's focus colour.
+    void DrawFocusRing(UIDrawList& list);
     void BeginPress(PressState& s, const Pointer& p);
     void Drag(PressState& s, const Pointer& p);
     void Release(PressState& s, Vec2 at, bool allowClick);
@@ -83,6 +145,18 @@ private:
     std::vector<Canvas*> order_;
     std::vector<Element> elements_;
     std::array<PressState, Input::kMaxPointers> presses_;
+    std::vector<Candidate> candidates_;
+    Handle focused_;    // object of the focused button
+    Handle submitted_;  // button pressed by the submit key, released at the next input step
+    bool focusVisible_ = false;
+    Vec2 focusCentre_{0.0f};  // where the focus was last, for handing it on
+    Vec2 focusTap_{-1.0f};    // where a tap reached the focused button at the last check
+    // Where the focused button was laid out in the last pass (drawing, with its press scaling).
+    bool focusLaidOut_ = false;
+    Object* focusObject_ = nullptr;
+    LayoutRect focusRect_;
+    Branch focusBranch_;
+    Sprite ring_;
     static inline UISystem* current_ = nullptr;
 };
 

@@ -1,11 +1,20 @@
 #include "game/rewards/OnUserEarnedReward.h"
 
 #include "engine/core/World.h"
+#include "game/frontend/VehicleSelection.h"
 #include "game/gameplay/GameManager.h"
 #include "game/world/DriveExitSys.h"
 
 void OnUserEarnedReward() {
     // Each outcome runs on its own: a missing reference inside one ends only that one.
+    if (VehicleSelection::Carunlock) {
+        // The unlock is done once, and only by the garage it was asked in; once the menu scene
+        // is gone it can never be met, so it lapses either way.
+        VehicleSelection::Carunlock = false;
+        if (VehicleSelection* garage = VehicleSelection::instance.Get())
+            eng::World::Guard(garage, "Buy", [garage] { garage->Buy(); });
+    }
+
     if (DriveExitSys::currentCar && DriveExitSys::isDriving)
         if (GameManager* gm = GameManager::Instance.Get())
             eng::World::Guard(gm, "Sitting_In_Car", [gm] { gm->Sitting_In_Car(); });
@@ -22,4 +31,7 @@ void OnUserEarnedReward() {
     }
 }
 
-void OnRewardedAdClosed() { GameManager::Chopperget = false; }
+void OnRewardedAdClosed() {
+    VehicleSelection::Carunlock = false;
+    GameManager::Chopperget = false;
+}
