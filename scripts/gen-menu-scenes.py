@@ -148,7 +148,7 @@ def home_panel():
         h = 96 if i == 0 else 78
         y = 230 + i * 96 + (0 if i == 0 else 10)
         buttons.append(button(name, at(0, 0, 190, y, 300, h), caption, click, colour=colour, icon_sprite=ic,
-                              text_size=34 if i == 0 else 26))
+                              text_size=34 if i == 0 else 26, focus=i == 0))
     for name, caption, ic, click, colour, i in right:
         buttons.append(button(name, at(1, 0, -170, 240 + i * 96, 260, 78), caption, click, colour=colour,
                               icon_sprite=ic, text_size=26))
@@ -180,7 +180,7 @@ def profile_panel():
         col, row = i % 3, i // 3
         choices.append(button("Choice%d" % i, at(0.5, 0.5, 60 + (col - 1) * 150, -40 + row * 150, 128, 128), "",
                               [act(PROFILE, "Select_Profile", i)], colour="#ffffff18", shape="round",
-                              children=[avatar("Avatar", i, full(6))]))
+                              children=[avatar("Avatar", i, full(6))], focus=i == 0))
     preview = group("Preview", at(0.5, 0.5, -360, -10, 240, 240),
                     [icon("Ring", "ring", full(-34), GOLD)] +
                     [avatar("Pic%d" % i, i, full(), active=False) for i in range(n)])
@@ -209,7 +209,7 @@ def privacy_panel():
                    colour=NAVY_3, icon_sprite="icon_shield", text_size=22),
             button("Accept", at(0.5, 1, 170, -70, 300, 78), "ACCEPT",
                    [act(MENU, "PrivacySound"), hide(C + "Privacy"), show(C + "Profile")], colour=GREEN,
-                   icon_sprite="icon_check", text_size=30),
+                   icon_sprite="icon_check", text_size=30, focus=True),
         ]),
     ], active=False)
 
@@ -246,7 +246,7 @@ def settings_panel():
                        [("Buttons", "BUTTONS", [act(MENU, "Touch")], True),
                         ("Wheel", "WHEEL", [act(MENU, "Steering")], False)]),
             button("Done", at(0.5, 1, 0, -55, 260, 74), "DONE", close, colour=GREEN, icon_sprite="icon_check",
-                   text_size=28),
+                   text_size=28, focus=True),
             button("Back", at(0, 0, 60, 55, 80, 70), "", close, colour=NAVY_3, icon_sprite="icon_back", back=True),
         ]),
     ], active=False)
@@ -261,7 +261,7 @@ def exit_panel():
             text("Title", "LEAVE THE PATROL?", at(0.5, 0, 0, 150, 580, 56), 40, WHITE, bold=True),
             text("Body", "The city will still need you tomorrow.", at(0.5, 0, 0, 200, 580, 40), 24, MUTED),
             button("No", at(0.5, 1, -140, -70, 240, 80), "STAY", stay, colour=GREEN, icon_sprite="icon_back",
-                   text_size=30, back=True),
+                   text_size=30, back=True, focus=True),
             button("Yes", at(0.5, 1, 140, -70, 240, 80), "EXIT", [act(MENU, "ExitYes")], colour=RED,
                    icon_sprite="icon_power", text_size=30),
         ]),
@@ -283,7 +283,7 @@ def garage_panel():
             text("Body", "No advert is ready right now. Check your connection and try again.",
                  rect((0, 0), (1, 0), (0, 205), (-80, 70)), 24, MUTED),
             button("Ok", at(0.5, 1, 0, -60, 240, 76), "OK", [hide(g + "NoConnection")], colour=BLUE,
-                   icon_sprite="icon_check", back=True),
+                   icon_sprite="icon_check", back=True, focus=True),
         ]),
     ], active=False)
     return obj("Garage", [full(), comp(
@@ -302,9 +302,9 @@ def garage_panel():
         button("Right", at(1, 0.5, -110, 0, 110, 110), "", [act(GARAGE, "Right")], colour=NAVY_3, shape="round",
                icon_sprite="icon_chevron_right"),
         button("Select", at(0.5, 1, 0, -66, 320, 88), "SELECT", [act(GARAGE, "Select")], colour=GREEN,
-               icon_sprite="icon_check", text_size=34),
+               icon_sprite="icon_check", text_size=34, focus=True),
         button("Unlock", at(0.5, 1, 0, -66, 380, 88), "UNLOCK  -  WATCH AD", [act(GARAGE, "Unlock_Car")],
-               colour=GOLD, icon_sprite="icon_video", text_size=26, caption_colour=NAVY, active=False),
+               colour=GOLD, icon_sprite="icon_video", text_size=26, caption_colour=NAVY, active=False, focus=True),
         no_connection,
     ], active=False)
 
@@ -314,7 +314,7 @@ def mode_panel():
         screen_title("CHOOSE MODE", 110),
         back_button([hide(C + "ModeSelection"), show(C + "Garage")]),
         button("PoliceChase", at(0.5, 0.5, 0, 20, 560, 340), "", [act(MENU, "PoliceChaseMode")], colour=BLUE_DARK,
-               children=[
+               focus=True, children=[
                    icon("Glow", "glow", at(0.5, 0, 0, 100, 400, 200), "#e23b3b40"),
                    icon("Car", "icon_car", at(0.5, 0, 0, 110, 170, 120), WHITE),
                    obj("BarRed", [at(0.5, 0, -30, 50, 56, 16), image(RED, "pill", sliced=True)]),

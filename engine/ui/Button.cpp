@@ -71,6 +71,7 @@ void Button::Describe(FieldTable<Button>& t) {
     t.Field("disabledColor", &Button::disabledColor);
     t.Field("targetGraphic", &Button::targetGraphic);
     t.Field("pressedScale", &Button::pressedScale);
+    t.Field("autoFocus", &Button::autoFocus);
     t.Method("Focus", &Button::Focus);
     t.Property(
         "interactable", [](Button& b) { return b.Interactable(); }, [](Button& b, bool on) { b.SetInteractable(on); });

@@ -20,6 +20,8 @@ public:
     Vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};  // tint while not interactable
     // Size of its picture and children while held, about its centre (drawing only; 1: unchanged).
     float pressedScale = 1.0f;
+    // Takes the keyboard focus when its screen comes up (the screen's main action).
+    bool autoFocus = false;
     // The graphic the tints go to; the first graphic on this object when unset.
     Ref<Graphic> targetGraphic;
 

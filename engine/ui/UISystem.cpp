@@ -426,6 +426,15 @@ void UISystem::SortReadingOrder() {
     }
 }
 
+void UISystem::FocusFirst() {
+    SortReadingOrder();
+    for (const Candidate& c : candidates_) {
+        auto* b = c.object->GetComponent<Button>();
+        if (b && b->autoFocus) return Focus(c);
+    }
+    Focus(candidates_[0]);
+}
+
 void UISystem::Focus(const Candidate& c) {
     focused_ = c.object->GetHandle();
     focusCentre_ = c.Centre();
@@ -433,7 +442,14 @@ void UISystem::Focus(const Candidate& c) {
 }
 
 void UISystem::KeepFocusValid() {
-    if (focused_ == Handle{}) return;
+    if (focused_ == Handle{}) {
+        // A keyboard player between screens (a loading screen has nothing to press): the next
+        // screen's main button takes the focus as soon as it shows.
+        if (!focusVisible_) return;
+        CollectCandidates();
+        if (!candidates_.empty()) FocusFirst();
+        return;
+    }
     Object* f = Focused();
     Candidate current{};
     bool ok = f && IsCandidate(f, current, &focusTap_);
@@ -452,6 +468,13 @@ void UISystem::KeepFocusValid() {
         return;
     }
     if (ok && candidates_[0].canvas == current.canvas) return;
+    // The whole screen went away with the focused button (its parent is hidden or gone): the
+    // new screen's first button in reading order takes the focus. A button that only hid
+    // itself, or a menu left for one above it, hands the focus to the nearest one instead.
+    if (!ok && f && (!f->Parent() || !f->Parent()->ActiveInHierarchy())) {
+        FocusFirst();
+        return;
+    }
     const Candidate* best = &candidates_[0];
     float bestDistance = 1e30f;
     for (const Candidate& c : candidates_) {
@@ -479,8 +502,7 @@ void UISystem::Navigate() {
         if (!f) {
             CollectCandidates();
             if (candidates_.empty()) return;
-            SortReadingOrder();
-            Focus(candidates_[0]);
+            FocusFirst();
         }
         focusVisible_ = true;
         return;

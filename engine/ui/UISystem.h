@@ -20,10 +20,12 @@ struct UIDrawList;
 //
 // Menus opt in to keys and gamepad with Canvas::keyboardNavigation. One button is focused: one
 // that a tap would reach, on the top-most opted-in canvas that has such buttons. The first
-// navigation key shows the focus (on the first button in reading order when none is focused),
-// the arrows move it to the nearest button that way, UINext cycles in reading order (backwards
-// with Run, the Shift key, held) and UISubmit presses it as a tap would. A focused button that can
-// no longer be pressed hands the focus to the nearest one that can. A touch hides the focus ring
+// navigation key shows the focus (when none is focused: on the screen's main button, marked
+// Button::autoFocus, else the first in reading order), the arrows move it to the nearest button
+// that way, UINext cycles in reading order (backwards with Run, the Shift key, held) and
+// UISubmit presses it as a tap would. When the focused button goes away with its whole screen,
+// or nothing could be focused and a screen comes up, that screen's main button takes the focus;
+// a button that only hides itself hands it to the nearest one. A touch hides the focus ring
 // until the next navigation key.
 class UISystem : public EngineSystem {
 public:
@@ -127,6 +129,8 @@ private:
     // Candidates in reading order: rows top to bottom, each row left to right.
     void SortReadingOrder();
     void Focus(const Candidate& c);
+    // Focuses the first candidate marked autoFocus, else the first in reading order.
+    void FocusFirst();
     // Hands the focus on when its button can no longer take it (or a higher menu came up).
     void KeepFocusValid();
     // The frame's navigation and submit keys.

@@ -119,13 +119,16 @@ def icon(name, sprite, r, colour=WHITE, active=True):
 
 
 def button(name, r, caption="", on_click=(), colour=BLUE, icon_sprite=None, text_size=30, active=True,
-           children=(), back=False, shape="rounded", caption_colour=WHITE, interactable=True, extra=()):
+           children=(), back=False, shape="rounded", caption_colour=WHITE, interactable=True, extra=(), focus=False):
     """A thumb-sized button: rounded body, optional icon on the left (or centred without a caption),
-    caption, pressed look. `back=True` lets Esc / the gamepad's Start press it."""
+    caption, pressed look. `back=True` lets Esc / the gamepad's Start press it; `focus=True` makes it
+    the screen's main action, which the keyboard focus starts on."""
     body = image(colour, shape, sliced=shape in ("rounded", "pill"))
     btn = comp("Button", onClick=list(on_click), pressedColor=[0.8, 0.8, 0.8, 1.0], pressedScale=0.94)
     if not interactable:
         btn["interactable"] = False
+    if focus:
+        btn["autoFocus"] = True
     kids = []
     w, h = r["sizeDelta"] if r["anchorMin"] == r["anchorMax"] else (0, 0)
     if icon_sprite and caption:

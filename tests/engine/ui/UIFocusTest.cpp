@@ -226,7 +226,7 @@ TEST_F(UIFocusTest, TheTopMostMenuCanvasWithButtonsHoldsTheFocus) {
     EXPECT_EQ(FocusedName(), "Ok");
     popup->GetObject().SetActive(false);
     Frame();
-    EXPECT_EQ(FocusedName(), "Quit") << "back on the menu, at the button nearest to where the focus was";
+    EXPECT_EQ(FocusedName(), "Play") << "the popup went away: back on the menu, at its first button";
 }
 
 TEST_F(UIFocusTest, ATouchHidesTheRingUntilTheNextKey) {
@@ -255,4 +255,56 @@ TEST_F(UIFocusTest, CanvasesThatDoNotOptInIgnoreTheKeys) {
     ui.SetFocus(&pause->GetObject());
     Frame();
     EXPECT_EQ(ui.Focused(), nullptr);
+}
+
+TEST_F(UIFocusTest, AScreenChangeFocusesTheNewScreensFirstButtonAndASwapTheNearest) {
+    Object* m = &MakeMenu("Menu")->GetObject();
+    Object* home = MakeRect(m, "Home", {640, 360}, {1280, 720});
+    Object* garage = MakeRect(m, "Garage", {640, 360}, {1280, 720});
+    MakeButton(home, "Play", {640, 200}, {300, 80});
+    MakeButton(home, "Exit", {640, 600}, {300, 80});
+    MakeButton(garage, "Back", {60, 60}, {80, 60});
+    Button* select = MakeButton(garage, "Select", {640, 620}, {300, 80});
+    Button* unlock = MakeButton(garage, "Unlock", {640, 620}, {300, 80});
+    unlock->GetObject().SetActive(false);
+    garage->SetActive(false);
+    Key(Action::UIDown);
+    Key(Action::UIDown);
+    ASSERT_EQ(FocusedName(), "Exit");
+
+    home->SetActive(false);  // Exit leaves with its screen
+    garage->SetActive(true);
+    Frame();
+    EXPECT_EQ(FocusedName(), "Back") << "the new screen's first button in reading order, not the one nearest to Exit";
+
+    ui.SetFocus(&select->GetObject());
+    Frame();
+    select->GetObject().SetActive(false);  // the same screen swaps one button for another in its place
+    unlock->GetObject().SetActive(true);
+    Frame();
+    EXPECT_EQ(FocusedName(), "Unlock");
+}
+
+TEST_F(UIFocusTest, TheScreensMainButtonTakesTheFocusAlsoAfterALoadingScreen) {
+    Object* m = &MakeMenu("Menu")->GetObject();
+    Object* home = MakeRect(m, "Home", {640, 360}, {1280, 720});
+    Object* loading = MakeRect(m, "Loading", {640, 360}, {1280, 720});  // nothing to press
+    Object* garage = MakeRect(m, "Garage", {640, 360}, {1280, 720});
+    MakeButton(home, "Profile", {100, 60}, {160, 80});
+    MakeButton(home, "Play", {640, 300}, {300, 80})->autoFocus = true;
+    MakeButton(garage, "Back", {60, 60}, {80, 60});
+    MakeButton(garage, "Select", {640, 620}, {300, 80})->autoFocus = true;
+    loading->SetActive(false);
+    garage->SetActive(false);
+
+    Key(Action::UIDown);
+    EXPECT_EQ(FocusedName(), "Play") << "the first key shows the ring on the main button, not the top-left one";
+    home->SetActive(false);
+    loading->SetActive(true);
+    Frame();
+    EXPECT_EQ(FocusedName(), "(none)");
+    loading->SetActive(false);
+    garage->SetActive(true);
+    Frame();
+    EXPECT_EQ(FocusedName(), "Select") << "no key needed: the player was using the keys";
 }

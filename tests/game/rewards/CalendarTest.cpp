@@ -292,11 +292,15 @@ TEST_F(CalendarTest, RestartShowsClaimedDaysAndTheOpenDay) {
     for (int i = 3; i < kDays; ++i) ExpectLocked(i);
     EXPECT_EQ(totalText->text, "250");
 
-    // A day already open stays open when the clock has since been set back.
+    EXPECT_TRUE(ExtraUsable());
+
+    // A day (and a check-in) already open stays open when the clock has since been set back.
     eng::WallClock::Advance(-7200.0);
     Restart();
     OpenCalendar();
     ExpectOpen(2);
+    EXPECT_TRUE(ExtraUsable());
+    EXPECT_EQ(ExtraText(), "");
 }
 
 TEST_F(CalendarTest, SelectDayStopsTheRunningWait) {
