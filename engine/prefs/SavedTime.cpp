@@ -10,7 +10,9 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysIn(int y, int m) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -38,20 +40,31 @@ std::optional<WallClock::TimePoint> FromSeconds(long long secs) {
 
 }  // namespace
 
-WallClock::TimePoint EarliestSavedTime() { return WallClock::TimePoint::min(); }
+WallClock::TimePoint EarliestSavedTime() {
+    return WallClock::TimePoint::min();
+}
 
-std::string FormatSavedTime(WallClock::TimePoint t) {
-    if (t == EarliestSavedTime()) return std::string(kEarliestSavedTimeText);
+SavedTimeText FormatSavedTimeText(WallClock::TimePoint t) {
+    SavedTimeText out{};
+    auto earliest = [&out] {
+        std::snprintf(out.text, sizeof out.text, "%.*s", static_cast<int>(kEarliestSavedTimeText.size()),
+                      kEarliestSavedTimeText.data());
+        return out;
+    };
+    if (t == EarliestSavedTime()) return earliest();
     auto secs = std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
     std::time_t tt = static_cast<std::time_t>(secs);
     std::tm tm{};
-    if (!localtime_r(&tt, &tm)) return std::string(kEarliestSavedTimeText);
+    if (!localtime_r(&tt, &tm)) return earliest();
     int year = tm.tm_year + 1900;
-    if (year < 1 || year > 9999) return std::string(kEarliestSavedTimeText);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                  tm.tm_min, tm.tm_sec);
-    return buf;
+    if (year < 1 || year > 9999) return earliest();
+    std::snprintf(out.text, sizeof out.text, "%04d-%02d-%02d %02d:%02d:%02d", year, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return out;
+}
+
+std::string FormatSavedTime(WallClock::TimePoint t) {
+    return std::string(std::string_view(FormatSavedTimeText(t)));
 }
 
 std::optional<WallClock::TimePoint> ParseSavedTime(std::string_view s) {

@@ -21,6 +21,14 @@ WallClock::TimePoint EarliestSavedTime();
 // range or outside the years 1-9999 format as the earliest date.
 std::string FormatSavedTime(WallClock::TimePoint t);
 
+// The same text in a buffer of its own, for saves that must not touch the heap (a countdown
+// stores the time every second).
+struct SavedTimeText {
+    char text[64];
+    operator std::string_view() const { return text; }
+};
+SavedTimeText FormatSavedTimeText(WallClock::TimePoint t);
+
 // The time a saved-time text stands for, or nullopt when it is not exactly of that form or
 // names no real date (month 13, 30 February, 24:00:00) or a date the clock cannot hold.
 // A local time skipped when summer time starts reads as the time an hour later; in the hour

@@ -134,7 +134,7 @@ void DailyRewardManager::SaveRewardData() {
     eng::PrefStore& store = eng::PrefStore::Instance();
     for (size_t index = 0; index < rewardTimes.size(); ++index) {
         const int i = static_cast<int>(index);
-        store.SetString(PrefKeys::Family(PrefKeys::RewardTime, i), eng::FormatSavedTime(rewardTimes[index]));
+        store.SetString(PrefKeys::Family(PrefKeys::RewardTime, i), eng::FormatSavedTimeText(rewardTimes[index]));
         store.SetInt(PrefKeys::Family(PrefKeys::RewardClaimed, i), claimedRewards[index] ? 1 : 0);
     }
     // Written out at once: a claim lost to a crash could be claimed again.

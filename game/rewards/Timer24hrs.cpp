@@ -212,7 +212,7 @@ void Timer24hrs::WriteState(float remaining) {
         store.SetInt(PrefKeys::Family(PrefKeys::ButtonState, i), rewardButtons[i]->Interactable() ? 1 : 0);
     PrefKeys::WriteInt(PrefKeys::CurrentDay, currentDay);
     if (remaining >= 0.0f) store.SetFloat(PrefKeys::CooldownTimer.name, remaining);
-    store.SetString(PrefKeys::LastSavedTime.name, eng::FormatSavedTime(eng::WallClock::Now()));
+    store.SetString(PrefKeys::LastSavedTime.name, eng::FormatSavedTimeText(eng::WallClock::Now()));
 }
 
 void Timer24hrs::WriteExtraButtonState(float remaining) {
@@ -220,7 +220,7 @@ void Timer24hrs::WriteExtraButtonState(float remaining) {
     eng::PrefStore& store = eng::PrefStore::Instance();
     PrefKeys::WriteInt(PrefKeys::ExtraButtonInteractable, usable ? 1 : 0);
     if (remaining >= 0.0f) store.SetFloat(PrefKeys::ExtraButtonCooldownTimer.name, remaining);
-    store.SetString(PrefKeys::ExtraButtonLastSavedTime.name, eng::FormatSavedTime(eng::WallClock::Now()));
+    store.SetString(PrefKeys::ExtraButtonLastSavedTime.name, eng::FormatSavedTimeText(eng::WallClock::Now()));
 }
 
 std::string Timer24hrs::FormatRemaining(float remaining) {

@@ -21,9 +21,9 @@ public:
         }
         return "?";
     }
-    void ShowBanner(Corner c) override { calls.push_back(std::string("ShowBanner ") + Name(c)); }
-    void ShowRectangleBanner(Corner c) override { calls.push_back(std::string("ShowRectangleBanner ") + Name(c)); }
-    void HideBanner(Corner c) override { calls.push_back(std::string("HideBanner ") + Name(c)); }
+    void ShowBanner(Corner c) override { Record("ShowBanner ", c); }
+    void ShowRectangleBanner(Corner c) override { Record("ShowRectangleBanner ", c); }
+    void HideBanner(Corner c) override { Record("HideBanner ", c); }
     void ShowInterstitial() override { calls.push_back("ShowInterstitial"); }
     bool IsRewardedInterstitialLoaded() override {
         calls.push_back("IsRewardedInterstitialLoaded");
@@ -34,6 +34,11 @@ public:
         if (onShowRewarded) onShowRewarded();
     }
     void ShowRewardedVideo() override { calls.push_back("ShowRewardedVideo"); }
+    void Record(const char* call, Corner c) {
+        std::string line(call);
+        line.append(Name(c));
+        calls.push_back(std::move(line));
+    }
     // How often a call was made.
     int Count(const std::string& call) const {
         int n = 0;

@@ -1,9 +1,9 @@
 // The menu's outside links: which addresses reach the device, and the manifest that names them.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <optional>
-
-#include <unistd.h>
 
 #include "game/GameManifest.h"
 #include "game/frontend/Mainmenu.h"
@@ -51,7 +51,8 @@ TEST_P(AcceptedLink, IsOpenedOnce) {
 INSTANTIATE_TEST_SUITE_P(Addresses, AcceptedLink,
                          ::testing::Values("https://sirencity.example.com/privacy", "http://example.com/a?b=c&d=e",
                                            "market://details?id=com.sirencity.police", "HTTPS://EXAMPLE.COM/",
-                                           "Market://details?id=x", "https://play.google.com/store/apps/developer?id=A+B"));
+                                           "Market://details?id=x",
+                                           "https://play.google.com/store/apps/developer?id=A+B"));
 
 // The four link buttons of both controllers and the manifest address each opens.
 struct LinkButton {
@@ -78,10 +79,11 @@ TEST_P(LinkButtons, OpenTheManifestAddress) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, LinkButtons,
-    ::testing::Values(LinkButton{"MoreGame", &Mainmenu::MoreGame, &MainmenuUnoptimized::MoreGame, &GameManifest::moreGamesUrl},
-                      LinkButton{"Privacy", &Mainmenu::Privacy, &MainmenuUnoptimized::privacy, &GameManifest::privacyUrl},
-                      LinkButton{"RateUs", &Mainmenu::RateUs, &MainmenuUnoptimized::Rate_Us, &GameManifest::rateUsUrl},
-                      LinkButton{"AD", &Mainmenu::AD, &MainmenuUnoptimized::AD, &GameManifest::otherGameUrl}),
+    ::testing::Values(
+        LinkButton{"MoreGame", &Mainmenu::MoreGame, &MainmenuUnoptimized::MoreGame, &GameManifest::moreGamesUrl},
+        LinkButton{"Privacy", &Mainmenu::Privacy, &MainmenuUnoptimized::privacy, &GameManifest::privacyUrl},
+        LinkButton{"RateUs", &Mainmenu::RateUs, &MainmenuUnoptimized::Rate_Us, &GameManifest::rateUsUrl},
+        LinkButton{"AD", &Mainmenu::AD, &MainmenuUnoptimized::AD, &GameManifest::otherGameUrl}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShippedManifest, ReadsCleanlyWithFourDistinctOpenableLinks) {
@@ -145,25 +147,23 @@ GameManifest Full() {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ManifestRead,
-    ::testing::Values(
-        ManifestCase{"Missing", std::nullopt, "cannot be read", {}},
-        ManifestCase{"Malformed", R"({ "links": { "privacy": )", "not valid JSON", {}},
-        ManifestCase{"NotAnObject", R"(["https://x"])", "expected an object", {}},
-        ManifestCase{"WrongType",
-                     R"({ "links": { "privacy": 3, "moreGames": "https://m.example.com" } })",
-                     "/links/privacy",
-                     With(&GameManifest::moreGamesUrl, "https://m.example.com")},
-        ManifestCase{"EmptyAddress", R"({ "links": { "rateUs": "" } })", "/links/rateUs", {}},
-        ManifestCase{"LinksNotAnObject", R"({ "firstScene": "Mainmenu", "links": "x" })", "/links",
-                     With(&GameManifest::firstScene, "Mainmenu")},
-        ManifestCase{"SceneWrongType", R"({ "firstScene": 5 })", "/firstScene", {}},
-        ManifestCase{"Partial", R"({ "links": { "otherGame": "market://details?id=o" } })", "",
-                     With(&GameManifest::otherGameUrl, "market://details?id=o")},
-        ManifestCase{"Good",
-                     R"({ "firstScene": "Mainmenu", "links": { "moreGames": "https://m.example.com",
+    ::testing::Values(ManifestCase{"Missing", std::nullopt, "cannot be read", {}},
+                      ManifestCase{"Malformed", R"({ "links": { "privacy": )", "not valid JSON", {}},
+                      ManifestCase{"NotAnObject", R"(["https://x"])", "expected an object", {}},
+                      ManifestCase{"WrongType",
+                                   R"({ "links": { "privacy": 3, "moreGames": "https://m.example.com" } })",
+                                   "/links/privacy", With(&GameManifest::moreGamesUrl, "https://m.example.com")},
+                      ManifestCase{"EmptyAddress", R"({ "links": { "rateUs": "" } })", "/links/rateUs", {}},
+                      ManifestCase{"LinksNotAnObject", R"({ "firstScene": "Mainmenu", "links": "x" })", "/links",
+                                   With(&GameManifest::firstScene, "Mainmenu")},
+                      ManifestCase{"SceneWrongType", R"({ "firstScene": 5 })", "/firstScene", {}},
+                      ManifestCase{"Partial", R"({ "links": { "otherGame": "market://details?id=o" } })", "",
+                                   With(&GameManifest::otherGameUrl, "market://details?id=o")},
+                      ManifestCase{"Good",
+                                   R"({ "firstScene": "Mainmenu", "links": { "moreGames": "https://m.example.com",
                           "privacy": "https://p.example.com", "rateUs": "market://details?id=r",
                           "otherGame": "market://details?id=o" } })",
-                     "", Full()}),
+                                   "", Full()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"NegativeWholeKeepsItsSign", -3.5f, 0.0f, kFrame, 1, "-3%", 0, -3.5f, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::string Percent(float v) { return std::to_string(static_cast<int>(v)) + "%"; }
+std::string Percent(float v) {
+    return std::to_string(static_cast<int>(v)) + "%";
+}
 
 // ---- What each class does when full ---------------------------------------------------------
 
@@ -98,21 +100,31 @@ struct Bars : MenuFixture {
     static eng::Text& Label(MenuFixture& f, int panel) {
         auto& b = static_cast<Bars&>(f);
         switch (panel) {
-            case kLoadingEntry: return *b.entryBar->ProgressIndicator;
-            case kLoadingGarage: return *b.garageBar->ProgressIndicator;
-            case kLoadingHome: return *b.homeBar->ProgressIndicator;
-            case kLoadingReward: return *b.rewardBar->ProgressIndicator;
-            default: return *b.playBar->ProgressIndicator;
+            case kLoadingEntry:
+                return *b.entryBar->ProgressIndicator;
+            case kLoadingGarage:
+                return *b.garageBar->ProgressIndicator;
+            case kLoadingHome:
+                return *b.homeBar->ProgressIndicator;
+            case kLoadingReward:
+                return *b.rewardBar->ProgressIndicator;
+            default:
+                return *b.playBar->ProgressIndicator;
         }
     }
     static eng::Image* Fill(MenuFixture& f, int panel) {
         auto& b = static_cast<Bars&>(f);
         switch (panel) {
-            case kLoadingEntry: return b.entryBar->ProgressFill.Get();
-            case kLoadingGarage: return b.garageBar->ProgressFill.Get();
-            case kLoadingHome: return b.homeBar->ProgressFill.Get();
-            case kLoadingReward: return b.rewardBar->ProgressFill.Get();
-            default: return b.playBar->ProgressFill.Get();
+            case kLoadingEntry:
+                return b.entryBar->ProgressFill.Get();
+            case kLoadingGarage:
+                return b.garageBar->ProgressFill.Get();
+            case kLoadingHome:
+                return b.homeBar->ProgressFill.Get();
+            case kLoadingReward:
+                return b.rewardBar->ProgressFill.Get();
+            default:
+                return b.playBar->ProgressFill.Get();
         }
     }
 };
@@ -309,20 +321,21 @@ public:
     // Every other handler of the menu: none of them sets a bar back.
     static void Others(MenuFixture& f) {
         Mainmenu& m = Menu(f);
-        for (auto h : {&Mainmenu::Play, &Mainmenu::RewardButton, &Mainmenu::PoliceChaseMode, &Mainmenu::Settings,
-                       &Mainmenu::SaveSettings, &Mainmenu::GameExit, &Mainmenu::ExitGame, &Mainmenu::StayGame,
-                       &Mainmenu::ExitNo, &Mainmenu::CallAd, &Mainmenu::MusicOn, &Mainmenu::MusicOff,
-                       &Mainmenu::SoundOn, &Mainmenu::SoundOff, &Mainmenu::PrivacySound, &Mainmenu::CarDriftSound,
-                       &Mainmenu::ButtonClick, &Mainmenu::Touch, &Mainmenu::Steering, &Mainmenu::Profileset})
+        for (auto h :
+             {&Mainmenu::Play,         &Mainmenu::RewardButton, &Mainmenu::PoliceChaseMode, &Mainmenu::Settings,
+              &Mainmenu::SaveSettings, &Mainmenu::GameExit,     &Mainmenu::ExitGame,        &Mainmenu::StayGame,
+              &Mainmenu::ExitNo,       &Mainmenu::CallAd,       &Mainmenu::MusicOn,         &Mainmenu::MusicOff,
+              &Mainmenu::SoundOn,      &Mainmenu::SoundOff,     &Mainmenu::PrivacySound,    &Mainmenu::CarDriftSound,
+              &Mainmenu::ButtonClick,  &Mainmenu::Touch,        &Mainmenu::Steering,        &Mainmenu::Profileset})
             eng::World::Guard(&m, "handler", [&] { (m.*h)(); });
     }
     static void VariantOthers(MenuFixture& f) {
         using V = MainmenuUnoptimized;
         V& m = Variant(f);
-        for (auto h : {&V::Play, &V::Reward_Button, &V::PoliceChaseMode, &V::Settings, &V::Save_Settings, &V::GameExit,
-                       &V::Exit_Game, &V::Stay_Game, &V::Exit_No, &V::CallAd, &V::Musicon, &V::MusicOff, &V::Soundon,
-                       &V::Soundoff, &V::Privacy_Sound, &V::Cardrift_Sound, &V::BUtton_Click, &V::Touch, &V::Steering,
-                       &V::Profileset})
+        for (auto h : {&V::Play,           &V::Reward_Button, &V::PoliceChaseMode, &V::Settings, &V::Save_Settings,
+                       &V::GameExit,       &V::Exit_Game,     &V::Stay_Game,       &V::Exit_No,  &V::CallAd,
+                       &V::Musicon,        &V::MusicOff,      &V::Soundon,         &V::Soundoff, &V::Privacy_Sound,
+                       &V::Cardrift_Sound, &V::BUtton_Click,  &V::Touch,           &V::Steering, &V::Profileset})
             eng::World::Guard(&m, "handler", [&] { (m.*h)(); });
     }
 };

@@ -127,31 +127,32 @@ TEST_P(MenuHandlers, VariantStopsAtTheFirstMissingScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Handlers, MenuHandlers,
-    ::testing::Values(
-        HandlerCase{"Play", &Mainmenu::Play, &V::Play, {"show 10", "hide 2"}},
-        HandlerCase{"ProfileButton", &Mainmenu::ProfileButton, &V::Profile_Buttton, {"show 0", "hide 2"}},
-        HandlerCase{"GarageBack", &Mainmenu::GarageBack, &V::GarageBack, {}},
-        HandlerCase{"RewardButton", &Mainmenu::RewardButton, &V::Reward_Button, {"hide 2", "show 1"}},
-        HandlerCase{"PoliceChaseMode", &Mainmenu::PoliceChaseMode, &V::PoliceChaseMode, {"show 6", "hide 3"}},
-        HandlerCase{"Settings",
-                    &Mainmenu::Settings,
-                    &V::Settings,
-                    {"ShowBanner TopLeft", "HideBanner TopRight", "ShowRectangleBanner BottomLeft", "hide 2", "show 4"}},
-        HandlerCase{"SaveSettings",
-                    &Mainmenu::SaveSettings,
-                    &V::Save_Settings,
-                    {"ShowBanner TopRight", "HideBanner TopLeft", "HideBanner BottomLeft"}},
-        HandlerCase{"GameExit", &Mainmenu::GameExit, &V::GameExit, {"hide 2", "show 5"}},
-        HandlerCase{"ExitGame",
-                    &Mainmenu::ExitGame,
-                    &V::Exit_Game,
-                    {"HideBanner TopRight", "ShowBanner TopLeft", "ShowRectangleBanner BottomLeft"}},
-        HandlerCase{"StayGame",
-                    &Mainmenu::StayGame,
-                    &V::Stay_Game,
-                    {"ShowBanner TopRight", "HideBanner TopLeft", "HideBanner BottomLeft"}},
-        HandlerCase{"ExitNo", &Mainmenu::ExitNo, &V::Exit_No, {"hide 5", "show 2"}},
-        HandlerCase{"CallAd", &Mainmenu::CallAd, &V::CallAd, {"ShowRewardedVideo"}}),
+    ::testing::Values(HandlerCase{"Play", &Mainmenu::Play, &V::Play, {"show 10", "hide 2"}},
+                      HandlerCase{"ProfileButton", &Mainmenu::ProfileButton, &V::Profile_Buttton, {"show 0", "hide 2"}},
+                      HandlerCase{"GarageBack", &Mainmenu::GarageBack, &V::GarageBack, {}},
+                      HandlerCase{"RewardButton", &Mainmenu::RewardButton, &V::Reward_Button, {"hide 2", "show 1"}},
+                      HandlerCase{
+                          "PoliceChaseMode", &Mainmenu::PoliceChaseMode, &V::PoliceChaseMode, {"show 6", "hide 3"}},
+                      HandlerCase{"Settings",
+                                  &Mainmenu::Settings,
+                                  &V::Settings,
+                                  {"ShowBanner TopLeft", "HideBanner TopRight", "ShowRectangleBanner BottomLeft",
+                                   "hide 2", "show 4"}},
+                      HandlerCase{"SaveSettings",
+                                  &Mainmenu::SaveSettings,
+                                  &V::Save_Settings,
+                                  {"ShowBanner TopRight", "HideBanner TopLeft", "HideBanner BottomLeft"}},
+                      HandlerCase{"GameExit", &Mainmenu::GameExit, &V::GameExit, {"hide 2", "show 5"}},
+                      HandlerCase{"ExitGame",
+                                  &Mainmenu::ExitGame,
+                                  &V::Exit_Game,
+                                  {"HideBanner TopRight", "ShowBanner TopLeft", "ShowRectangleBanner BottomLeft"}},
+                      HandlerCase{"StayGame",
+                                  &Mainmenu::StayGame,
+                                  &V::Stay_Game,
+                                  {"ShowBanner TopRight", "HideBanner TopLeft", "HideBanner BottomLeft"}},
+                      HandlerCase{"ExitNo", &Mainmenu::ExitNo, &V::Exit_No, {"hide 5", "show 2"}},
+                      HandlerCase{"CallAd", &Mainmenu::CallAd, &V::CallAd, {"ShowRewardedVideo"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- TogglePanel ----------------------------------------------------------------------------
@@ -321,8 +322,7 @@ TEST_F(MenuTest, ExitYesAndQuitGameAskToQuit) {
 TEST_F(MenuTest, OtherHandlersDoNotQuit) {
     BuildMenu();
     Activate();
-    for (auto h : {&Mainmenu::GameExit, &Mainmenu::ExitGame, &Mainmenu::ExitNo, &Mainmenu::StayGame})
-        (menu->*h)();
+    for (auto h : {&Mainmenu::GameExit, &Mainmenu::ExitGame, &Mainmenu::ExitNo, &Mainmenu::StayGame}) (menu->*h)();
     EXPECT_FALSE(eng::Device::QuitRequested());
 }
 

@@ -1,9 +1,9 @@
 #include "tests/game/frontend/MenuFixture.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Device.h"
@@ -31,9 +31,9 @@ using eng::Object;
 
 namespace {
 
-const char* const kScreenNames[] = {"Profile",     "DailyReward",   "Home",          "ModeSelection",
-                                    "Settings",    "ExitConfirm",   "LoadingGameplay", "Garage",
-                                    "LoadingReward", "LoadingHome", "LoadingGarage", "LoadingEntry"};
+const char* const kScreenNames[] = {"Profile",       "DailyReward",     "Home",   "ModeSelection", "Settings",
+                                    "ExitConfirm",   "LoadingGameplay", "Garage", "LoadingReward", "LoadingHome",
+                                    "LoadingGarage", "LoadingEntry"};
 
 // Empty stand-ins for the scenes the front end loads by name, so a test sees which one it asked for.
 // Tests run in parallel processes: each file is written aside and renamed into place, so no
@@ -113,7 +113,9 @@ void MenuFixture::NewScene() {
     names.clear();
 }
 
-void MenuFixture::Record(const std::string& entry) { timeline.push_back(timelineTag ? entry + timelineTag() : entry); }
+void MenuFixture::Record(const std::string& entry) {
+    timeline.push_back(timelineTag ? entry + timelineTag() : entry);
+}
 
 Object* MenuFixture::Make(const std::string& name, Object* parent, bool active) {
     Object* o = world->CreateObject(name, parent);
@@ -286,9 +288,13 @@ void MenuFixture::Frames(int n) {
     for (int i = 0; i < n; ++i) world->Frame(1.0f / 60.0f);
 }
 
-void MenuFixture::Run(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+void MenuFixture::Run(double seconds) {
+    Frames(static_cast<int>(seconds * 60.0 + 0.5));
+}
 
-std::string MenuFixture::LoadedScene() { return eng::SceneManager::Instance().ActiveScene(); }
+std::string MenuFixture::LoadedScene() {
+    return eng::SceneManager::Instance().ActiveScene();
+}
 
 std::vector<std::string> MenuFixture::Screens() const {
     std::vector<std::string> out;

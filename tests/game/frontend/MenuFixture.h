@@ -49,17 +49,29 @@ public:
 class TimelineAds : public FakeAdService {
 public:
     std::function<void(const std::string&)> record;
-    void ShowBanner(Corner c) override { Note([&] { FakeAdService::ShowBanner(c); }); }
-    void ShowRectangleBanner(Corner c) override { Note([&] { FakeAdService::ShowRectangleBanner(c); }); }
-    void HideBanner(Corner c) override { Note([&] { FakeAdService::HideBanner(c); }); }
-    void ShowInterstitial() override { Note([&] { FakeAdService::ShowInterstitial(); }); }
+    void ShowBanner(Corner c) override {
+        Note([&] { FakeAdService::ShowBanner(c); });
+    }
+    void ShowRectangleBanner(Corner c) override {
+        Note([&] { FakeAdService::ShowRectangleBanner(c); });
+    }
+    void HideBanner(Corner c) override {
+        Note([&] { FakeAdService::HideBanner(c); });
+    }
+    void ShowInterstitial() override {
+        Note([&] { FakeAdService::ShowInterstitial(); });
+    }
     bool IsRewardedInterstitialLoaded() override {
         bool loaded = false;
         Note([&] { loaded = FakeAdService::IsRewardedInterstitialLoaded(); });
         return loaded;
     }
-    void ShowRewardedInterstitial() override { Note([&] { FakeAdService::ShowRewardedInterstitial(); }); }
-    void ShowRewardedVideo() override { Note([&] { FakeAdService::ShowRewardedVideo(); }); }
+    void ShowRewardedInterstitial() override {
+        Note([&] { FakeAdService::ShowRewardedInterstitial(); });
+    }
+    void ShowRewardedVideo() override {
+        Note([&] { FakeAdService::ShowRewardedVideo(); });
+    }
 
 private:
     template <class F>

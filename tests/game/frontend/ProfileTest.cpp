@@ -122,7 +122,7 @@ TEST_F(ProfileTest, FirstSaveLeadsToTheFirstDailyRewardThenTheInterstitial) {
     };
     profile->Save();
     EXPECT_EQ(Screens(), (Lines{"show rewardCam mode=1 Oncee=0", "show 8 mode=1 Oncee=1", "hide 0 mode=1 Oncee=1",
-                               "ShowInterstitial"}));
+                                "ShowInterstitial"}));
     EXPECT_EQ(Int("Oncee"), 1);
     EXPECT_EQ(canvas->renderMode, eng::Canvas::ScreenSpaceCamera);
 }

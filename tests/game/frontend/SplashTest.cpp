@@ -75,8 +75,7 @@ TEST_P(SplashWithBar, MenuLoadsAtTenSecondsOrWhenTheBarFills) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplashWithBar,
-                         ::testing::Values(BarCase{"NoBar", false, 0.0f, 10.0},
-                                           BarCase{"StillBar", true, 0.0f, 10.0},
+                         ::testing::Values(BarCase{"NoBar", false, 0.0f, 10.0}, BarCase{"StillBar", true, 0.0f, 10.0},
                                            // shown at 6 s, full two seconds later, "Done" on the frame after
                                            BarCase{"FastBar", true, 50.0f, 8.05}),
                          [](const auto& info) { return std::string(info.param.name); });

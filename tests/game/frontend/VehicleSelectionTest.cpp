@@ -24,11 +24,11 @@ protected:
         ads.calls.clear();
         timeline.clear();
     }
-    static void Own(int index) {
-        eng::PrefStore::Instance().SetInt("Vehicle" + std::to_string(index), 1);
-    }
+    static void Own(int index) { eng::PrefStore::Instance().SetInt("Vehicle" + std::to_string(index), 1); }
     static bool Owned(int index) { return eng::PrefStore::Instance().GetInt("Vehicle" + std::to_string(index)) == 1; }
-    bool Turning(int index) const { return vehicles[static_cast<size_t>(index)]->GetComponent<eng::Spinner>()->Enabled(); }
+    bool Turning(int index) const {
+        return vehicles[static_cast<size_t>(index)]->GetComponent<eng::Spinner>()->Enabled();
+    }
     // The display shows vehicle `index` as owned or locked.
     void ExpectShowing(int index, bool owned) {
         EXPECT_EQ(ShownOf(vehicles), std::vector<int>{index});
@@ -120,26 +120,25 @@ TEST_P(GarageArrows, MoveTheIndexAndSetTheArrows) {
     EXPECT_TRUE(Warnings().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GarageArrows,
-    ::testing::Values(
-        // five vehicles: the right arrow hides on the last one, the left one on the first
-        ArrowCase{"FiveRightToThree", 5, 2, Press::Right, true, true, 3, true, true},
-        ArrowCase{"FiveRightToLast", 5, 3, Press::Right, true, true, 4, true, false},
-        ArrowCase{"FiveRightAtLast", 5, 4, Press::Right, false, true, 4, true, false},
-        ArrowCase{"FiveRightFromFirst", 5, 0, Press::Right, false, true, 1, true, true},
-        ArrowCase{"FiveLeftToFirst", 5, 1, Press::Left, true, false, 0, false, true},
-        ArrowCase{"FiveLeftAtFirst", 5, 0, Press::Left, true, false, 0, false, true},
-        ArrowCase{"FiveLeftFromLast", 5, 4, Press::Left, true, false, 3, true, true},
-        ArrowCase{"FiveLeftKeepsTheLeftArrow", 5, 2, Press::Left, false, false, 1, false, true},
-        // seven: the right arrow hides at index 4 all the same
-        ArrowCase{"SevenRightToFour", 7, 3, Press::Right, true, true, 4, true, false},
-        ArrowCase{"SevenRightToFive", 7, 4, Press::Right, true, true, 5, true, false},
-        ArrowCase{"SevenRightAtLast", 7, 6, Press::Right, true, true, 6, true, false},
-        // three: it never hides, and the last index stays
-        ArrowCase{"ThreeRightToLast", 3, 1, Press::Right, true, true, 2, true, true},
-        ArrowCase{"ThreeRightAtLast", 3, 2, Press::Right, false, true, 2, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GarageArrows,
+                         ::testing::Values(
+                             // five vehicles: the right arrow hides on the last one, the left one on the first
+                             ArrowCase{"FiveRightToThree", 5, 2, Press::Right, true, true, 3, true, true},
+                             ArrowCase{"FiveRightToLast", 5, 3, Press::Right, true, true, 4, true, false},
+                             ArrowCase{"FiveRightAtLast", 5, 4, Press::Right, false, true, 4, true, false},
+                             ArrowCase{"FiveRightFromFirst", 5, 0, Press::Right, false, true, 1, true, true},
+                             ArrowCase{"FiveLeftToFirst", 5, 1, Press::Left, true, false, 0, false, true},
+                             ArrowCase{"FiveLeftAtFirst", 5, 0, Press::Left, true, false, 0, false, true},
+                             ArrowCase{"FiveLeftFromLast", 5, 4, Press::Left, true, false, 3, true, true},
+                             ArrowCase{"FiveLeftKeepsTheLeftArrow", 5, 2, Press::Left, false, false, 1, false, true},
+                             // seven: the right arrow hides at index 4 all the same
+                             ArrowCase{"SevenRightToFour", 7, 3, Press::Right, true, true, 4, true, false},
+                             ArrowCase{"SevenRightToFive", 7, 4, Press::Right, true, true, 5, true, false},
+                             ArrowCase{"SevenRightAtLast", 7, 6, Press::Right, true, true, 6, true, false},
+                             // three: it never hides, and the last index stays
+                             ArrowCase{"ThreeRightToLast", 3, 1, Press::Right, true, true, 2, true, true},
+                             ArrowCase{"ThreeRightAtLast", 3, 2, Press::Right, false, true, 2, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GarageTest, BrowsingThroughEveryVehicleAndBack) {
     Own(3);
@@ -209,13 +208,12 @@ TEST_P(GarageUnlock, LockedVehicleAsksForARewardedAdvert) {
     ExpectShowing(1, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adverts, GarageUnlock,
-                         ::testing::Values(UnlockCase{"NoAdvertReady", false, {"IsRewardedInterstitialLoaded"}, true},
-                                           UnlockCase{"AdvertReady",
-                                                      true,
-                                                      {"IsRewardedInterstitialLoaded", "ShowRewardedInterstitial"},
-                                                      false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Adverts, GarageUnlock,
+    ::testing::Values(UnlockCase{"NoAdvertReady", false, {"IsRewardedInterstitialLoaded"}, true},
+                      UnlockCase{
+                          "AdvertReady", true, {"IsRewardedInterstitialLoaded", "ShowRewardedInterstitial"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GarageTest, CarunlockStaysSetOnceRequested) {
     Open();
