@@ -1,7 +1,11 @@
 #pragma once
 // A headless game for whole-process benchmarks: boots a scene, optionally plays a setup scenario
 // (board a car, hold the throttle...) and then runs plain frames.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -58,7 +62,18 @@ inline eng::RunOptions Options(const Args& a) {
     o.headless = true;
     o.quiet = true;
     o.firstScene = a.scene;
-    o.dataDir = "/tmp/siren-city-bench";
+    // Every run starts from a fresh saved state (a first run of the game), removed at exit.
+    static const std::string dir = [] {
+        std::string d = "/tmp/siren-city-bench-" + std::to_string(::getpid());
+        std::error_code ec;
+        std::filesystem::remove_all(d, ec);
+        std::atexit([] {
+            std::error_code e;
+            std::filesystem::remove_all("/tmp/siren-city-bench-" + std::to_string(::getpid()), e);
+        });
+        return d;
+    }();
+    o.dataDir = dir;
     return o;
 }
 
