@@ -19,28 +19,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from menulib.ui import (BLUE, BLUE_DARK, GOLD, GREEN, GREY, MUTED, NAVY, NAVY_2, NAVY_3, RED, SHADE, WHITE,  # noqa: E402
-                        act, at, band, button, canvas, comp, full, group, hide, icon, image, obj, panel, rect, show,
+from menulib.ui import (BLUE, BLUE_DARK, GOLD, GREEN, MUTED, NAVY, NAVY_2, NAVY_3, RED, SHADE, WHITE,  # noqa: E402
+                        act, at, button, canvas, comp, full, group, hide, icon, image, obj, panel, rect, show,
                         text)
 
-try:
-    from menulib import garage, rewards  # noqa: E402
-except ImportError:
-    if "--draft" not in sys.argv[1:]:
-        raise
-    # Work in progress only: stand-ins so the rest of the menu can be looked at.
-    import types
-    garage = types.SimpleNamespace(
-        VEHICLE_NAMES=["V%d" % i for i in range(5)],
-        garage_stage=lambda: [obj("MenuCamera", [comp("Camera", clearColor="#0b1530ff", depth=0)], position=[0, 2, -8]),
-                              obj("RewardCam", [comp("Camera", clearColor="#301530ff", depth=1)], active=False),
-                              obj("Stage", children=[obj("Vehicles", children=[
-                                  obj("Vehicle%d" % i, [comp("Spinner", enabled=False),
-                                                        comp("MeshRenderer", shape="box", size=[2, 1, 4], color="#ff0000")],
-                                      active=i == 0) for i in range(5)])])])
-    rewards = types.SimpleNamespace(
-        daily_reward_panel=lambda: obj("DailyReward", [full(), image(NAVY)], active=False),
-        reward_slots_panel=lambda: obj("RewardSlots", [full(), image(NAVY)], active=False))
+from menulib import garage, rewards  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
