@@ -54,11 +54,13 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AcceptedLink,
                                            "Market://details?id=x",
                                            "https://play.google.com/store/apps/developer?id=A+B"));
 
-// The four link buttons of both controllers and the manifest address each opens.
+// The four link buttons of both controllers and the manifest address each opens. The presses
+// are plain functions: GCC 12 with -fsanitize=vptr miscompiles `(variant->*handler)()` when
+// `variant` is a fixture member.
 struct LinkButton {
     const char* name;
-    void (Mainmenu::*menuHandler)();
-    void (MainmenuUnoptimized::*variantHandler)();
+    void (*menuPress)(Mainmenu&);
+    void (*variantPress)(MainmenuUnoptimized&);
     std::string GameManifest::*address;
 };
 
@@ -70,8 +72,8 @@ TEST_P(LinkButtons, OpenTheManifestAddress) {
     BuildMenu();
     BuildVariant();
     Activate();
-    (menu->*b.menuHandler)();
-    (variant->*b.variantHandler)();
+    b.menuPress(*menu);
+    b.variantPress(*variant);
     EXPECT_EQ(opened, (std::vector<std::string>{url, url}));
     EXPECT_TRUE(Warnings().empty());
     EXPECT_TRUE(timeline.empty());
@@ -79,11 +81,14 @@ TEST_P(LinkButtons, OpenTheManifestAddress) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, LinkButtons,
-    ::testing::Values(
-        LinkButton{"MoreGame", &Mainmenu::MoreGame, &MainmenuUnoptimized::MoreGame, &GameManifest::moreGamesUrl},
-        LinkButton{"Privacy", &Mainmenu::Privacy, &MainmenuUnoptimized::privacy, &GameManifest::privacyUrl},
-        LinkButton{"RateUs", &Mainmenu::RateUs, &MainmenuUnoptimized::Rate_Us, &GameManifest::rateUsUrl},
-        LinkButton{"AD", &Mainmenu::AD, &MainmenuUnoptimized::AD, &GameManifest::otherGameUrl}),
+    ::testing::Values(LinkButton{"MoreGame", [](Mainmenu& m) { m.MoreGame(); },
+                                 [](MainmenuUnoptimized& v) { v.MoreGame(); }, &GameManifest::moreGamesUrl},
+                      LinkButton{"Privacy", [](Mainmenu& m) { m.Privacy(); },
+                                 [](MainmenuUnoptimized& v) { v.privacy(); }, &GameManifest::privacyUrl},
+                      LinkButton{"RateUs", [](Mainmenu& m) { m.RateUs(); }, [](MainmenuUnoptimized& v) { v.Rate_Us(); },
+                                 &GameManifest::rateUsUrl},
+                      LinkButton{"AD", [](Mainmenu& m) { m.AD(); }, [](MainmenuUnoptimized& v) { v.AD(); },
+                                 &GameManifest::otherGameUrl}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShippedManifest, ReadsCleanlyWithFourDistinctOpenableLinks) {

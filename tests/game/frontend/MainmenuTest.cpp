@@ -15,6 +15,9 @@ namespace {
 
 using V = MainmenuUnoptimized;
 using Lines = std::vector<std::string>;
+// A button press on either controller.
+using MenuPress = void (*)(Mainmenu&);
+using VariantPress = void (*)(V&);
 
 // The panel index of a "show N" / "hide N" entry, or -1 for an advert call.
 int PanelOf(const std::string& entry) {
@@ -184,10 +187,18 @@ INSTANTIATE_TEST_SUITE_P(Bounds, TogglePanelTest,
 
 // ---- Controls, sounds, quitting -------------------------------------------------------------
 
+// The buttons of these tables are plain functions rather than pointers to member functions:
+// GCC 12 with -fsanitize=vptr miscompiles `(menu->*handler)()` when `menu` is a fixture member
+// (the object pointer is only loaded on the virtual-call path), so the sanitizer build crashed.
+constexpr MenuPress MenuTouch = [](Mainmenu& m) { m.Touch(); };
+constexpr MenuPress MenuSteering = [](Mainmenu& m) { m.Steering(); };
+constexpr VariantPress VariantTouch = [](V& v) { v.Touch(); };
+constexpr VariantPress VariantSteering = [](V& v) { v.Steering(); };
+
 struct ControlCase {
     const char* name;
-    std::vector<void (Mainmenu::*)()> menuPresses;
-    std::vector<void (V::*)()> variantPresses;
+    std::vector<MenuPress> menuPresses;
+    std::vector<VariantPress> variantPresses;
     int stored;
     Lines modes;
 };
@@ -198,7 +209,7 @@ TEST_P(ControlChoice, StoresTheChoiceAndSetsTheControllerMode) {
     const ControlCase& c = GetParam();
     BuildMenu();
     Activate();
-    for (auto h : c.menuPresses) (menu->*h)();
+    for (auto press : c.menuPresses) press(*menu);
     EXPECT_EQ(eng::PrefStore::Instance().GetInt("MobileControl", -1), c.stored);
     EXPECT_EQ(cars.calls, c.modes);
 
@@ -207,31 +218,31 @@ TEST_P(ControlChoice, StoresTheChoiceAndSetsTheControllerMode) {
     cars.calls.clear();
     BuildVariant();
     Activate();
-    for (auto h : c.variantPresses) (variant->*h)();
+    for (auto press : c.variantPresses) press(*variant);
     EXPECT_EQ(eng::PrefStore::Instance().GetInt("MobileControl", -1), c.stored);
     EXPECT_EQ(cars.calls, c.modes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, ControlChoice,
-    ::testing::Values(ControlCase{"Touch", {&Mainmenu::Touch}, {&V::Touch}, 0, {"SetTouchControlMode 0"}},
-                      ControlCase{"Steering", {&Mainmenu::Steering}, {&V::Steering}, 1, {"SetTouchControlMode 2"}},
+    ::testing::Values(ControlCase{"Touch", {MenuTouch}, {VariantTouch}, 0, {"SetTouchControlMode 0"}},
+                      ControlCase{"Steering", {MenuSteering}, {VariantSteering}, 1, {"SetTouchControlMode 2"}},
                       ControlCase{"TouchThenSteering",
-                                  {&Mainmenu::Touch, &Mainmenu::Steering},
-                                  {&V::Touch, &V::Steering},
+                                  {MenuTouch, MenuSteering},
+                                  {VariantTouch, VariantSteering},
                                   1,
                                   {"SetTouchControlMode 0", "SetTouchControlMode 2"}},
                       ControlCase{"SteeringThenTouch",
-                                  {&Mainmenu::Steering, &Mainmenu::Touch},
-                                  {&V::Steering, &V::Touch},
+                                  {MenuSteering, MenuTouch},
+                                  {VariantSteering, VariantTouch},
                                   0,
                                   {"SetTouchControlMode 2", "SetTouchControlMode 0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SoundCase {
     const char* name;
-    void (Mainmenu::*menuHandler)();
-    void (V::*variantHandler)();
+    MenuPress menuPress;
+    VariantPress variantPress;
     eng::AudioSource* MenuFixture::*source;
     bool startPlaying;  // the source plays before the press
     bool playing;       // after it
@@ -268,25 +279,31 @@ protected:
 TEST_P(MenuSounds, Mainmenu) {
     const SoundCase& c = GetParam();
     BuildMenu();
-    Check(c, [&] { (menu->*c.menuHandler)(); });
+    Check(c, [&] { c.menuPress(*menu); });
 }
 
 TEST_P(MenuSounds, Variant) {
     const SoundCase& c = GetParam();
     BuildVariant();
-    Check(c, [&] { (variant->*c.variantHandler)(); });
+    Check(c, [&] { c.variantPress(*variant); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, MenuSounds,
-    ::testing::Values(
-        SoundCase{"MusicOn", &Mainmenu::MusicOn, &V::Musicon, MenuSounds::Music, false, true, false},
-        SoundCase{"MusicOff", &Mainmenu::MusicOff, &V::MusicOff, MenuSounds::Music, true, false, false},
-        SoundCase{"SoundOn", &Mainmenu::SoundOn, &V::Soundon, MenuSounds::Sound, false, true, false},
-        SoundCase{"SoundOff", &Mainmenu::SoundOff, &V::Soundoff, MenuSounds::Sound, true, false, false},
-        SoundCase{"PrivacySound", &Mainmenu::PrivacySound, &V::Privacy_Sound, MenuSounds::Privacy, false, true, true},
-        SoundCase{"CarDriftSound", &Mainmenu::CarDriftSound, &V::Cardrift_Sound, MenuSounds::Drift, false, true, false},
-        SoundCase{"ButtonClick", &Mainmenu::ButtonClick, &V::BUtton_Click, MenuSounds::Click, false, true, false}),
+    ::testing::Values(SoundCase{"MusicOn", [](Mainmenu& m) { m.MusicOn(); }, [](V& v) { v.Musicon(); },
+                                MenuSounds::Music, false, true, false},
+                      SoundCase{"MusicOff", [](Mainmenu& m) { m.MusicOff(); }, [](V& v) { v.MusicOff(); },
+                                MenuSounds::Music, true, false, false},
+                      SoundCase{"SoundOn", [](Mainmenu& m) { m.SoundOn(); }, [](V& v) { v.Soundon(); },
+                                MenuSounds::Sound, false, true, false},
+                      SoundCase{"SoundOff", [](Mainmenu& m) { m.SoundOff(); }, [](V& v) { v.Soundoff(); },
+                                MenuSounds::Sound, true, false, false},
+                      SoundCase{"PrivacySound", [](Mainmenu& m) { m.PrivacySound(); }, [](V& v) { v.Privacy_Sound(); },
+                                MenuSounds::Privacy, false, true, true},
+                      SoundCase{"CarDriftSound", [](Mainmenu& m) { m.CarDriftSound(); },
+                                [](V& v) { v.Cardrift_Sound(); }, MenuSounds::Drift, false, true, false},
+                      SoundCase{"ButtonClick", [](Mainmenu& m) { m.ButtonClick(); }, [](V& v) { v.BUtton_Click(); },
+                                MenuSounds::Click, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class MenuTest : public MenuFixture {};
@@ -322,7 +339,8 @@ TEST_F(MenuTest, ExitYesAndQuitGameAskToQuit) {
 TEST_F(MenuTest, OtherHandlersDoNotQuit) {
     BuildMenu();
     Activate();
-    for (auto h : {&Mainmenu::GameExit, &Mainmenu::ExitGame, &Mainmenu::ExitNo, &Mainmenu::StayGame}) (menu->*h)();
+    Mainmenu& m = *menu;  // through a reference: see the note above MenuTouch
+    for (auto h : {&Mainmenu::GameExit, &Mainmenu::ExitGame, &Mainmenu::ExitNo, &Mainmenu::StayGame}) (m.*h)();
     EXPECT_FALSE(eng::Device::QuitRequested());
 }
 

@@ -134,7 +134,9 @@ protected:
     void Frames(int n);
     void Run(double seconds);
     // Runs a handler as the engine runs a button callback: a missing reference ends it with a
-    // warning. Returns false when it ended that way.
+    // warning. Returns false when it ended that way. Call member function pointers through this
+    // (or a local reference), never as `(menu->*h)()` on a fixture member: GCC 12's
+    // -fsanitize=vptr build gets that call wrong.
     template <class C>
     bool Call(C* script, void (C::*handler)(), const char* what = "handler") {
         return eng::World::Guard(script, what, [&] { (script->*handler)(); });
