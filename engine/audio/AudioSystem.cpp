@@ -1,5 +1,11 @@
 #include "engine/audio/AudioSystem.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -42,9 +48,36 @@ void AudioSystem::Callback(void* self, uint8_t* stream, int bytes) {
                                                     bytes / static_cast<int>(2 * sizeof(float)));
 }
 
+namespace {
+
+// True on a Linux desktop with no sound card and no sound server: opening a device there only
+// fills the terminal with the sound library's complaints before failing, so go silent at once.
+bool NoSoundOutput() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (std::getenv("SDL_AUDIODRIVER")) return false;  // the user chose
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
+        struct stat st{};
+        for (const char* server : {"/pulse/native", "/pipewire-0"})
+            if (::stat((std::string(run) + server).c_str(), &st) == 0) return false;
+    }
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    if (!cards || !std::getline(cards, first)) return true;
+    return first.find("no soundcards") != std::string::npos;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
 bool AudioSystem::OpenDevice() {
     if (device_) return true;
-    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && NoSoundOutput()) {
+        Log("audio: no sound card on this machine; playing silently");
+        if (SDL_AudioInit("dummy") != 0) return false;
+        ownsDriver_ = true;
+    } else if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             ownsSubsystem_ = true;
         } else {
