@@ -1,24 +1,22 @@
 // siren-city: the game's executable. Windowed by default; --headless runs the same engine with
 // no window, optionally playing a scenario script.
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/PrefsCli.h"
 #include "engine/runtime/EngineHost.h"
 #include "engine/runtime/HeadlessRuntime.h"
-#ifdef SC_HAS_GAME
+#include "engine/runtime/WindowedRuntime.h"
 #include "game/GameManifest.h"
 #include "game/GameTypes.h"
-#endif
-#ifdef SC_HAS_WINDOW
-#include "engine/runtime/WindowedRuntime.h"
-#endif
-#ifdef SC_HAS_PREFS
-#include "engine/prefs/PrefsCli.h"
-#include "engine/prefs/DataDir.h"
-#endif
-#include <iostream>
+#include "game/platform/RecordingAdService.h"
 
 namespace {
 
@@ -41,18 +39,45 @@ const char* kUsage =
     "  --quiet             do not echo info log lines\n"
     "  --help, --version\n";
 
-bool NeedValue(int i, int argc, const char* opt) {
-    if (i + 1 < argc) return true;
-    std::fprintf(stderr, "error: %s needs a value\n%s", opt, kUsage);
-    return false;
+// Longest headless run --seconds may ask for: a year of game time.
+constexpr double kMaxSeconds = 366.0 * 86400.0;
+
+int Refuse(const std::string& message) {
+    std::fprintf(stderr, "error: %s\n", message.c_str());
+    return 2;
 }
 
-bool ParseInt(const char* s, int& out) {
+// A whole number in [lo, hi], all of `s`.
+bool ParseInt(const std::string& s, long lo, long hi, int& out) {
+    if (s.empty()) return false;
     char* end = nullptr;
-    long v = std::strtol(s, &end, 10);
-    if (!end || *end || v <= 0 || v > 1 << 24) return false;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno || *end || v < lo || v > hi) return false;
     out = static_cast<int>(v);
     return true;
+}
+
+// A finite number of seconds above 0, all of `s`.
+bool ParseSeconds(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno || *end || !std::isfinite(v) || v <= 0 || v > kMaxSeconds) return false;
+    out = v;
+    return true;
+}
+
+// Why `path` cannot be played as a scenario script, or "" when it can.
+std::string ScenarioProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) return "--scenario " + path + ": no such file";
+    if (fs::is_directory(st)) return "--scenario " + path + ": is a directory, not a scenario script";
+    if (!fs::is_regular_file(st)) return "--scenario " + path + ": is not a regular file";
+    return "";
 }
 
 }  // namespace
@@ -83,58 +108,60 @@ int main(int argc, char** argv) {
             o.quiet = true;
         } else if (a == "--scenario" || a == "--scenes" || a == "--scene" || a == "--data-dir" || a == "--memory-mb" ||
                    a == "--ads" || a == "--size" || a == "--seconds" || a == "--screenshots") {
-            if (!NeedValue(i, argc, a.c_str())) return 2;
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "error: %s needs a value\n%s", a.c_str(), kUsage);
+                return 2;
+            }
             std::string v = argv[++i];
-            if (a == "--scenario") o.scenario = v;
-            else if (a == "--scenes") o.scenesDir = v;
-            else if (a == "--scene") o.firstScene = v;
-            else if (a == "--data-dir") o.dataDir = v;
-            else if (a == "--screenshots") o.screenshotDir = v;
-            else if (a == "--memory-mb") {
-                if (!ParseInt(v.c_str(), o.memoryMb)) {
-                    std::fprintf(stderr, "error: --memory-mb needs a positive number of megabytes\n");
-                    return 2;
-                }
+            if (a == "--scenario") {
+                if (std::string why = ScenarioProblem(v); !why.empty()) return Refuse(why);
+                o.scenario = v;
+            } else if (a == "--scenes") {
+                std::error_code ec;
+                if (!std::filesystem::is_directory(v, ec)) return Refuse("--scenes " + v + ": not a directory");
+                o.scenesDir = v;
+            } else if (a == "--scene") {
+                o.firstScene = v;
+            } else if (a == "--data-dir") {
+                o.dataDir = v;
+            } else if (a == "--screenshots") {
+                o.screenshotDir = v;
+            } else if (a == "--memory-mb") {
+                if (!ParseInt(v, 1, 1 << 24, o.memoryMb))
+                    return Refuse("--memory-mb needs a whole number of megabytes from 1 to 16777216, not '" + v + "'");
             } else if (a == "--ads") {
-                if (v != "online" && v != "offline" && v != "slow") {
-                    std::fprintf(stderr, "error: --ads takes online, offline or slow\n");
-                    return 2;
-                }
+                if (v != "online" && v != "offline" && v != "slow")
+                    return Refuse("--ads takes online, offline or slow");
                 o.ads = v;
             } else if (a == "--size") {
+                size_t x = v.find('x');
                 int w = 0, h = 0;
-                if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 320 || h < 200) {
-                    std::fprintf(stderr, "error: --size takes WIDTHxHEIGHT\n");
-                    return 2;
-                }
+                if (x == std::string::npos || !ParseInt(v.substr(0, x), 320, 16384, w) ||
+                    !ParseInt(v.substr(x + 1), 200, 16384, h))
+                    return Refuse("--size takes WIDTHxHEIGHT (at least 320x200, at most 16384x16384), not '" + v + "'");
                 o.width = w;
                 o.height = h;
             } else if (a == "--seconds") {
-                o.maxSeconds = std::atof(v.c_str());
+                if (!ParseSeconds(v, o.maxSeconds))
+                    return Refuse("--seconds takes a number of seconds above 0 and at most 31622400, not '" + v + "'");
             }
         } else {
             std::fprintf(stderr, "error: unknown option '%s'\n%s", a.c_str(), kUsage);
             return 2;
         }
     }
-    if (prefsMode) {
-#ifdef SC_HAS_PREFS
+    if (prefsMode)
         return eng::RunPrefsCli(prefsArgs, o.dataDir.empty() ? eng::DefaultDataDir() : o.dataDir, std::cout, std::cerr);
-#else
-        std::fprintf(stderr, "error: this build has no preference store\n");
-        return 2;
-#endif
-    }
-#ifdef SC_HAS_GAME
+
     eng::EngineHost::registerGameTypes = [] { RegisterGameTypes(); };
+    eng::EngineHost::onBoot = [](eng::EngineHost& host) {
+        // Scenarios see the advert calls the game makes (`expect ads call`).
+        host.scenarioHooks.watchAdCalls = RecordingAdService::Watch;
+        host.scenarioHooks.adCallNames = RecordingAdService::CallNames();
+        host.scenarioHooks.adCorners = RecordingAdService::CornerNames();
+    };
     if (o.firstScene.empty()) o.firstScene = GameManifest::Get().firstScene;
-#endif
     eng::EngineHost host(o);
     if (o.headless) return eng::RunHeadless(host);
-#ifdef SC_HAS_WINDOW
     return eng::RunWindowed(host);
-#else
-    std::fprintf(stderr, "error: this build has no window support yet; use --headless\n");
-    return 2;
-#endif
 }

@@ -11,9 +11,7 @@
 
 #include "engine/runtime/EngineHost.h"
 #include "engine/runtime/ScenarioPlayer.h"
-#ifdef SC_HAS_GAME
 #include "game/GameTypes.h"
-#endif
 
 namespace bench {
 
@@ -36,9 +34,7 @@ inline Args ParseArgs(int argc, char** argv) {
 
 // Boots the host on the scene and plays the setup scenario to its end. False on failure.
 inline bool Start(eng::EngineHost& host, const Args& a) {
-#ifdef SC_HAS_GAME
     eng::EngineHost::registerGameTypes = [] { RegisterGameTypes(); };
-#endif
     if (!host.Boot()) return false;
     if (a.setup.empty()) return true;
     std::string error;

@@ -58,7 +58,7 @@ GameManifest GameManifest::Read(const std::string& path, std::string& error) {
     return m;
 }
 
-const GameManifest& GameManifest::Get() {
+const GameManifest& GameManifest::Instance() {
     static const GameManifest manifest = [] {
         std::string error;
         GameManifest m = Read(DefaultPath(), error);

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""Writes scenes/GamePlay.json and the vehicle prefabs it uses.
+"""Writes scenes/GamePlay.json and the vehicle prefabs it uses (PoliceCar, QuadBike, TrafficCar).
 
 The free-roam scene: a generated city around the spawn point, the five garage cars, parked cars,
 quad bikes, the helicopter on its pad, the fixed car rig, the on-foot character, the cameras, the
 HUD with every button and panel the gameplay scripts switch, and placeholders for level content.
 
-Components whose type no engine module registers yet are left out (with a note on stderr), so
-the scene keeps loading while modules land. Run it again after adding a module.
+The layout of a vehicle's children and the spawn point are not written here: they are read from
+the game's own tables, game/gameplay/VehicleParts.h and game/gameplay/LevelData.h, so the scene
+and the scripts cannot drift apart. Every component is written as given; the scene loader's
+validation (tests/game/gameplay/GamePlaySceneTest.cpp and every scenario) refuses a type the game
+does not register.
+
+Usage: scripts/gen-gameplay-scene.py [--check]   (--check: fail if the committed files differ)
 """
 import json
 import os
@@ -15,30 +20,46 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# ---------------------------------------------------------------- registered types
+# ---------------------------------------------------------------- the game's tables
 
 
-def registered_types():
-    names = set()
-    pat = re.compile(r'Register<[^>]+>\(\s*"([A-Za-z_0-9]+)"')
-    for top in ("engine", "game"):
-        for d, _, files in os.walk(os.path.join(ROOT, top)):
-            for f in files:
-                if f.endswith((".cpp", ".h")):
-                    with open(os.path.join(d, f), encoding="utf-8", errors="replace") as fh:
-                        names.update(pat.findall(fh.read()))
-    return names
+def cpp_tables(path):
+    """The `static constexpr` entries of each struct in a header of the game, by struct and name:
+    a number, or a list of numbers for a braced list."""
+    with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+        text = re.sub(r"//[^\n]*", "", f.read())
+    tables = {}
+    for struct, body in re.findall(r"struct (\w+) \{(.*?)\n\};", text, re.S):
+        entries = {}
+        for kind, name, value in re.findall(r"static constexpr (int|float|double) (\w+)(?:\[\])? = ([^;]+);", body):
+            number = int if kind == "int" else lambda v: float(v.rstrip("f"))
+            value = value.strip()
+            if value.startswith("{"):
+                entries[name] = [number(v.strip()) for v in value.strip("{}").split(",")]
+            else:
+                entries[name] = number(value)
+        tables[struct] = entries
+    if not tables:
+        sys.exit("%s: no table found" % path)
+    return tables
 
 
-TYPES = registered_types()
-SKIPPED = set()
+PARTS = cpp_tables("game/gameplay/VehicleParts.h")
+LEVEL_DATA = cpp_tables("game/gameplay/LevelData.h")["LevelData"]
+
+
+def in_slots(layout, parts, slots=0):
+    """The objects of `parts` (by part name) at the child indices a struct of VehicleParts.h gives
+    them, with an empty inactive "Unused<i>" object at every free index up to `slots`."""
+    if set(parts) != set(layout):
+        sys.exit("vehicle parts differ from game/gameplay/VehicleParts.h: %s"
+                 % ", ".join(sorted(set(parts) ^ set(layout))))
+    at_index = {i: parts[name] for name, i in layout.items()}
+    size = max(slots, max(at_index) + 1)
+    return [at_index[i] if i in at_index else obj("Unused%d" % i, active=False) for i in range(size)]
 
 
 def comp(type_, **fields):
-    """A component entry, or None when no module registers the type."""
-    if type_ not in TYPES:
-        SKIPPED.add(type_)
-        return None
     d = {"type": type_}
     d.update(fields)
     return d
@@ -61,7 +82,7 @@ def mesh(shape, size, color, **kw):
 
 def box_collider(size, center=(0, 0, 0), trigger=False):
     c = comp("BoxCollider", size=list(size), center=list(center))
-    if c and trigger:
+    if trigger:
         c["isTrigger"] = True
     return c
 
@@ -77,15 +98,13 @@ def part(name, shape, size, color, position=(0, 0, 0), active=True, rotation=Non
 
 def blinking(o, period=0.8):
     """An indicator lamp: on and off while its object is shown."""
-    flasher = comp("LightFlasher", mode="blink", period=period)
-    if flasher:
-        o["components"].append(flasher)
+    o["components"].append(comp("LightFlasher", mode="blink", period=period))
     return o
 
 
 # ---------------------------------------------------------------- world layout
 
-SPAWN = [-935.04, 33.33, -306.8337]
+SPAWN = LEVEL_DATA["Spawn"]
 BLOCK = 60.0
 ROAD = 12.0
 STEP = BLOCK + ROAD
@@ -114,25 +133,29 @@ RIG_LOT = block_centre(2, 2)  # the fixed car rig stands in the open lot west of
 
 
 def vehicle_children(kind):
-    """Children by index: 0 driving, 1 brake lights, 2 siren lights, 3 indicators (left, right),
-    4 boarding, 5 cut-scene, 6 hidden once driven; visuals follow from index 7."""
+    """The indexed parts (game/gameplay/VehicleParts.h), then the model. Both kinds keep a car's
+    number of indexed children, so the model starts at one index on both."""
     red = "#ff2020"
     amber = "#ffb000"
+    slots = len(PARTS["CarPart"])
     if kind == "car":
-        return [
-            part("Driving", "capsule", [0.5, 0.9, 0.5], "#1c3a6e", [0.0, 1.0, 0.2], active=False),
-            obj("BrakeLights", active=False, children=[
+        indicators = in_slots(PARTS["IndicatorPart"], {
+            "Left": blinking(part("Left", "box", [0.2, 0.12, 0.05], amber, [-0.85, 0.75, 2.22], active=False, emissive=amber, emissiveOn=True)),
+            "Right": blinking(part("Right", "box", [0.2, 0.12, 0.05], amber, [0.85, 0.75, 2.22], active=False, emissive=amber, emissiveOn=True)),
+        })
+        return in_slots(PARTS["CarPart"], {
+            "Driving": part("Driving", "capsule", [0.5, 0.9, 0.5], "#1c3a6e", [0.0, 1.0, 0.2], active=False),
+            "BrakeLights": obj("BrakeLights", active=False, children=[
                 part("L", "box", [0.4, 0.15, 0.05], red, [-0.7, 0.75, -2.22], emissive=red, emissiveOn=True),
                 part("R", "box", [0.4, 0.15, 0.05], red, [0.7, 0.75, -2.22], emissive=red, emissiveOn=True)]),
-            obj("SirenLights", [comp("LightFlasher")], active=False, position=[0, 1.62, -0.2], children=[
+            "SirenLights": obj("SirenLights", [comp("LightFlasher")], active=False, position=[0, 1.62, -0.2], children=[
                 part("Red", "box", [0.5, 0.14, 0.25], "#ff1010", [-0.3, 0, 0], emissive="#ff1010", emissiveOn=True),
                 part("Blue", "box", [0.5, 0.14, 0.25], "#1040ff", [0.3, 0, 0], emissive="#1040ff", emissiveOn=True)]),
-            obj("Indicators", children=[
-                blinking(part("Left", "box", [0.2, 0.12, 0.05], amber, [-0.85, 0.75, 2.22], active=False, emissive=amber, emissiveOn=True)),
-                blinking(part("Right", "box", [0.2, 0.12, 0.05], amber, [0.85, 0.75, 2.22], active=False, emissive=amber, emissiveOn=True))]),
-            part("Boarding", "box", [0.08, 0.8, 1.0], "#e8e8f0", [-1.15, 0.9, 0.3], active=False),
-            part("CutScene", "cone", [0.6, 0.8, 0.6], "#ffd000", [0, 2.6, 0], active=False),
-            part("Marker", "box", [0.3, 0.3, 0.3], "#ffc020", [0, 2.3, 0], rotation=[45, 0, 45], emissive="#ffc020", emissiveOn=True),
+            "Indicators": obj("Indicators", children=indicators),
+            "Boarding": part("Boarding", "box", [0.08, 0.8, 1.0], "#e8e8f0", [-1.15, 0.9, 0.3], active=False),
+            "CutScene": part("CutScene", "cone", [0.6, 0.8, 0.6], "#ffd000", [0, 2.6, 0], active=False),
+            "Marker": part("Marker", "box", [0.3, 0.3, 0.3], "#ffc020", [0, 2.3, 0], rotation=[45, 0, 45], emissive="#ffc020", emissiveOn=True),
+        }, slots) + [
             part("Body", "box", [2.0, 0.7, 4.4], "{body}", [0, 0.6, 0], castShadow=True),
             part("Cabin", "box", [1.8, 0.6, 2.2], "#20242c", [0, 1.2, -0.2]),
             part("Doors", "box", [2.02, 0.3, 1.6], "#f4f4f4", [0, 0.65, 0]),
@@ -141,17 +164,14 @@ def vehicle_children(kind):
             wheel("WheelRL", 0.7, 0.3, [-0.95, 0.35, -1.4]),
             wheel("WheelRR", 0.7, 0.3, [0.95, 0.35, -1.4]),
         ]
-    # quad bike: 0 driving, 2 siren lights, 3 level-1 cut-scene, 4 hidden when boarded
-    return [
-        part("Driving", "capsule", [0.45, 0.9, 0.45], "#1c3a6e", [0, 1.1, -0.1], active=False),
-        obj("Unused1", active=False),
-        obj("SirenLights", [comp("LightFlasher")], active=False, position=[0, 1.3, -0.7], children=[
+    return in_slots(PARTS["QuadPart"], {
+        "Driving": part("Driving", "capsule", [0.45, 0.9, 0.45], "#1c3a6e", [0, 1.1, -0.1], active=False),
+        "SirenLights": obj("SirenLights", [comp("LightFlasher")], active=False, position=[0, 1.3, -0.7], children=[
             part("Red", "box", [0.2, 0.1, 0.1], "#ff1010", [-0.12, 0, 0], emissive="#ff1010", emissiveOn=True),
             part("Blue", "box", [0.2, 0.1, 0.1], "#1040ff", [0.12, 0, 0], emissive="#1040ff", emissiveOn=True)]),
-        part("CutScene", "cone", [0.5, 0.7, 0.5], "#ffd000", [0, 2.2, 0], active=False),
-        part("Cover", "box", [1.0, 0.1, 1.2], "#3a6e2c", [0, 1.0, 0]),
-        obj("Unused5", active=False),
-        obj("Unused6", active=False),
+        "CutScene": part("CutScene", "cone", [0.5, 0.7, 0.5], "#ffd000", [0, 2.2, 0], active=False),
+        "Cover": part("Cover", "box", [1.0, 0.1, 1.2], "#3a6e2c", [0, 1.0, 0]),
+    }, slots) + [
         part("Body", "box", [1.0, 0.5, 1.9], "#e0e0e0", [0, 0.6, 0], castShadow=True),
         part("Seat", "box", [0.5, 0.2, 0.8], "#202020", [0, 0.95, -0.2]),
         part("Bars", "box", [0.9, 0.08, 0.08], "#303030", [0, 1.1, 0.6]),
@@ -241,12 +261,12 @@ def act(target, method, arg=None):
 def button(name, r, caption, on_click=(), colour="#203050e0", active=True, sprite=None, children=(),
            on_down=None, on_up=None, size=28, key=None):
     img = comp("Image", color=colour)
-    if img and sprite:
+    if sprite:
         img["sprite"] = sprite
     btn = comp("Button", onClick=list(on_click))
-    if btn and on_down is not None:
+    if on_down is not None:
         btn["onDown"] = on_down
-    if btn and on_up is not None:
+    if on_up is not None:
         btn["onUp"] = on_up
     kids = list(children)
     if caption:
@@ -271,9 +291,7 @@ GM = "GameController#GameManager"
 
 def typewriter(text_obj):
     """A mission text types itself out while its effect is enabled (the offer enables it)."""
-    tw = comp("Typewriter", charactersPerSecond=28, enabled=False)
-    if tw:
-        text_obj.setdefault("components", []).append(tw)
+    text_obj.setdefault("components", []).append(comp("Typewriter", charactersPerSecond=28, enabled=False))
     return text_obj
 
 
@@ -440,18 +458,11 @@ AD_PACING_MONITORED = (["Levels/StartCuts/Start%d" % i for i in range(1, 6)] +
                        ["Levels/Content/L%d" % i for i in range(1, 6)])
 
 
-def image_field(name):
-    """True when the engine's Image takes the field `name` from scene files."""
-    with open(os.path.join(ROOT, "engine", "ui", "Image.cpp"), encoding="utf-8") as fh:
-        return ('"%s"' % name) in fh.read()
-
-
 def ad_warning():
     """The countdown badge before a paced interstitial: top centre, under the indicator row and
     clear of the corner banners, the minimap, the siren and the music and pause buttons."""
     back = comp("Image", color="#0b1530e0", sprite="rounded", raycastTarget=False)
-    if back and image_field("imageType"):  # sliced, so the corners keep their shape
-        back["imageType"] = 2
+    back["imageType"] = 2  # sliced, so the corners keep their shape
     return obj("AdWarning", [at(0.5, 0, 0, 132, 292, 54), back], [
         obj("Icon", [at(0, 0.5, 30, 0, 34, 34),
                      comp("Image", color="#ffd23f", sprite="icon_clock", preserveAspect=True, raycastTarget=False)]),
@@ -534,11 +545,12 @@ def scene():
         box_collider([2.4, 2.2, 7.0], [0, 1.2, -0.8]),
         box_collider([12, 6, 14], [0, 2.5, 0], trigger=True),
         comp("HelicopterFlight", enabled=False, propellerSlider="Canvas/Hud/ChopperControls/Propeller", maxHeight=100,
-             mainRotor="Helipad/Helicopter/#2", tailRotor="Helipad/Helicopter/#3",
+             mainRotor="Helipad/Helicopter/MainRotor", tailRotor="Helipad/Helicopter/TailRotor",
              thirdPersonCamera="Cameras/HeliCamTP", firstPersonCamera="Cameras/HeliCamFP"),
         comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.0),
-    ], [
-        part("Parked", "box", [3.0, 0.1, 3.0], "#ffd000", [0, 0.06, 4.5]),  # child 0: hidden once boarded
+    ], in_slots(PARTS["HelicopterPart"], {
+        "Parked": part("Parked", "box", [3.0, 0.1, 3.0], "#ffd000", [0, 0.06, 4.5]),
+    }) + [
         part("Body", "capsule", [2.4, 2.2, 5.0], "#1d3f8a", [0, 1.4, 0], rotation=[90, 0, 0], castShadow=True),
         part("MainRotor", "box", [11.0, 0.08, 0.4], "#202020", [0, 2.8, 0]),
         part("TailRotor", "box", [0.08, 1.8, 0.25], "#202020", [0.25, 1.8, -5.2]),
@@ -618,9 +630,8 @@ def scene():
     # The mission content (scripts/gen-levels.py writes the prefab).
     levels = {"prefab": "Levels", "name": lv}
 
-    canvas = obj("Canvas", [comp("Canvas", sortOrder=0), full()], [hud()] + menus())
-    if "InterstitialAdManager" in TYPES:
-        canvas["children"].insert(1, ad_warning())  # over the HUD, under the panels
+    # The advert warning goes over the HUD, under the panels.
+    canvas = obj("Canvas", [comp("Canvas", sortOrder=0), full()], [hud(), ad_warning()] + menus())
 
     game = obj("GameController", [comp(
         "GameManager",
@@ -635,7 +646,7 @@ def scene():
         Dive_Btn=HUD + "/RigDriveBtn",
         Exit_Btn=HUD + "/VehicleHud",
         CarRig="CarRig",
-        CarController="CarRig#CarController" if "CarController" in TYPES else None,
+        CarController="CarRig#CarController",
         Chopperbtn_Drive=HUD + "/OnFootControls/ChopperDriveBtn",
         Chopperbtn_Exit=HUD + "/ChopperExitBtn",
         Chopper_Controller=HUD + "/ChopperControls",
@@ -700,22 +711,6 @@ def scene():
         Crow_Flock="ENV/Birds",
         Traffic_Component=["ENV/Traffic/Group%d" % i for i in range(3)],
     )])
-    gmc = game.get("components", [None])[0]
-    if gmc:
-        for k in [k for k, v in gmc.items() if v is None]:
-            del gmc[k]
-        # Fields whose targets need types that are not registered yet.
-        if "Slider" not in TYPES:
-            gmc.pop("HelicopterCanvas", None)
-        if "HelicopterFlight" not in TYPES:
-            gmc.pop("HelicopterFlight", None)
-        if "Text" not in TYPES:
-            gmc.pop("Level_Score", None)
-            gmc.pop("Total_Score", None)
-        if "AudioSource" not in TYPES:
-            for k in [k for k, v in gmc.items() if isinstance(v, str) and v.endswith("#AudioSource")]:
-                del gmc[k]
-            gmc.pop("Lvl_Instruction_Voice", None)
 
     marker = obj("PlayerMarker", position=SPAWN)
     spawn_marks = obj("Markers", children=[
@@ -727,29 +722,41 @@ def scene():
     ])
     objects = [game, env, garage, cars, quad_objs, helipad, rig, drive_area, level_cubes, player, marker,
                spawn_marks, cameras, audio, canvas, levels, ad_pacing()]
-    return {"description": "Free-roam driving: the city, the garage vehicles, parked cars, quad bikes, "
-                           "the helicopter, the on-foot player, cameras and the HUD.",
-            "objects": objects}
+    return described({"objects": objects},
+                     "Free-roam driving: the city, the garage vehicles, parked cars, quad bikes, "
+                     "the helicopter, the on-foot player, cameras and the HUD.")
 
 
-def strip_none(o):
-    if isinstance(o, dict):
-        if "components" in o:
-            o["components"] = [c for c in o["components"] if c]
-            if not o["components"]:
-                del o["components"]
-        for v in o.values():
-            strip_none(v)
-    elif isinstance(o, list):
-        for v in o:
-            strip_none(v)
+def described(doc, text, script="scripts/gen-gameplay-scene.py"):
+    """`doc` with a description first: what it holds and which script writes it."""
+    return {"description": "%s Written by %s: edit the script, not this file." % (text, script), **doc}
 
 
-def write(path, doc):
-    strip_none(doc)
-    with open(os.path.join(ROOT, path), "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+def dump(doc):
+    return json.dumps(doc, indent=1) + "\n"
+
+
+def write_all(files, script):
+    """Writes each (path, document) of `files`; with --check on the command line, only compares
+    them with the committed files and fails naming those that differ."""
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for path, doc in files:
+        full_path = os.path.join(ROOT, path)
+        data = dump(doc)
+        if check:
+            try:
+                with open(full_path, encoding="utf-8") as f:
+                    same = f.read() == data
+            except OSError:
+                same = False
+            if not same:
+                stale.append(path)
+            continue
+        with open(full_path, "w", encoding="utf-8") as f:
+            f.write(data)
+    if stale:
+        sys.exit("out of date or edited by hand (run %s): %s" % (script, ", ".join(stale)))
 
 
 def traffic_prefab():
@@ -773,12 +780,14 @@ def traffic_prefab():
 
 
 def main():
-    write("scenes/prefabs/TrafficCar.json", traffic_prefab())
-    write("scenes/prefabs/PoliceCar.json", vehicle_prefab("car", "#f2f2f2"))
-    write("scenes/prefabs/QuadBike.json", vehicle_prefab("quad", "#e0e0e0"))
-    write("scenes/GamePlay.json", scene())
-    if SKIPPED:
-        sys.stderr.write("not registered yet, left out: %s\n" % ", ".join(sorted(SKIPPED)))
+    write_all([
+        ("scenes/prefabs/TrafficCar.json", described(traffic_prefab(), "A civilian car of the traffic groups.")),
+        ("scenes/prefabs/PoliceCar.json", described(vehicle_prefab("car", "#f2f2f2"),
+                                                    "A drivable police car; its children follow game/gameplay/VehicleParts.h.")),
+        ("scenes/prefabs/QuadBike.json", described(vehicle_prefab("quad", "#e0e0e0"),
+                                                   "A quad bike; its children follow game/gameplay/VehicleParts.h.")),
+        ("scenes/GamePlay.json", scene()),
+    ], "scripts/gen-gameplay-scene.py")
 
 
 if __name__ == "__main__":

@@ -9,13 +9,15 @@ the free-roam extras the player's vehicle reacts to: pedestrians, hurdles and ho
 LevelCubes holds the five mission cubes with the zones around them.
 
 The city layout (road lines, ground height) comes from the gameplay scene generator, so the two
-stay in step. Components whose type no engine module registers are left out, as there.
+stay in step, and the cut-scenes last as long as the controller waits for them: their lengths are
+read from the game's table, game/gameplay/LevelData.h. Every component is written as given; the
+scene loader refuses a type the game does not register.
+
+Usage: scripts/gen-levels.py [--check]   (--check: fail if the committed files differ)
 """
 import importlib.util
-import json
 import math
 import os
-import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 _spec = importlib.util.spec_from_file_location("gen_gameplay", os.path.join(ROOT, "scripts", "gen-gameplay-scene.py"))
@@ -27,6 +29,13 @@ X, Z = G.line_x, G.line_z
 GY = G.GROUND_Y
 KERB = 0.15
 GM = G.GM
+SCRIPT = "scripts/gen-levels.py"
+
+# Seconds each level's start and end cut-scene runs (levels 1 to 5), and the level 1 wait at the
+# cut-scene marker that follows its start cut-scene.
+START_CUT = G.LEVEL_DATA["StartCutScene"]
+END_CUT = G.LEVEL_DATA["EndCutScene"]
+L1_MARKER_WAIT = G.LEVEL_DATA["Level1MarkerWait"]
 
 # ---------------------------------------------------------------- helpers
 
@@ -60,8 +69,6 @@ def trigger_zone(name, tag, size, pos, active=True, visual=None):
 
 def path(target, points, duration=None, times=None, look_at=None, face=True):
     c = comp("CutscenePath", target=target, points=[r2(p) for p in points])
-    if c is None:
-        return None
     if times:
         c["times"] = times
     if duration:
@@ -236,8 +243,8 @@ def start_cuts():
     gang = [L1_CAR, [L1_CAR[0], GY + 0.5, Z(4)], [X(3), GY + 0.5, Z(4) + 2], [X(4), GY + 0.5, Z(4) + 2]]
     cuts.append(cut_scene("Start1", [[L1_CAR[0] - 14, GY + 9, L1_CAR[2] - 20], [X(1) - 12, GY + 14, Z(4) - 10],
                                      [X(3), GY + 18, Z(4) - 24], [L1_CUT_POS[0] - 10, GY + 5, L1_CUT_POS[2] - 12]],
-                          "Levels/StartCuts/Start1/Gang", 39.0,
-                          [actor_car("Gang", "#b01818", gang, 30.0)]))
+                          "Levels/StartCuts/Start1/Gang", START_CUT[0] + L1_MARKER_WAIT,
+                          [actor_car("Gang", "#b01818", gang, START_CUT[0])]))
     # 2: flying over road 4 down to the warehouse, where the robbers pace.
     robbers = [person("Robber%d" % i, "#303030", [WAREHOUSE[0] - 4 + 4 * i, GY, WAREHOUSE[2] + 12],
                       comps=[path(None, [[WAREHOUSE[0] - 4 + 4 * i, GY, WAREHOUSE[2] + 12],
@@ -246,27 +253,27 @@ def start_cuts():
                for i in range(3)]
     cuts.append(cut_scene("Start2", [[X(4), GY + 30, Z(2)], [X(4), GY + 22, Z(0)], [X(4) + 16, GY + 8, WAREHOUSE[2] + 26],
                                      [X(4) - 16, GY + 6, WAREHOUSE[2] + 24]],
-                          "Levels/StartCuts/Start2/Robber1", 44.0, robbers))
+                          "Levels/StartCuts/Start2/Robber1", START_CUT[1], robbers))
     # 3: the robber speeds off on his bike.
     bike_path = [L3_BIKE, L3_ROUTE[1], L3_ROUTE[2], L3_ROUTE[3]]
     cuts.append(cut_scene("Start3", [[L3_BIKE[0] + 10, GY + 4, L3_BIKE[2] - 10], [X(2) + 20, GY + 25, Z(5)],
                                      [X(4) - 10, GY + 12, Z(5)]],
-                          "Levels/StartCuts/Start3/Bike", 41.0, [obj("Bike", [path(None, bike_path, duration=41)], [
+                          "Levels/StartCuts/Start3/Bike", START_CUT[2], [obj("Bike", [path(None, bike_path, duration=START_CUT[2])], [
                               part("Frame", "box", [0.5, 0.6, 1.8], "#202020", [0, 0.6, 0]),
                               part("Rider", "capsule", [0.5, 1.2, 0.5], "#503020", [0, 1.3, 0])])]))
     # 4: the thief breaks into a car and drives off.
     thief = [L4_CAR, L4_ROUTE[1], L4_ROUTE[2]]
     cuts.append(cut_scene("Start4", [[L4_CAR[0] + 12, GY + 3, L4_CAR[2] - 8], [L4_CAR[0] + 14, GY + 20, Z(2)],
                                      [X(5), GY + 30, Z(3) - 20]],
-                          "Levels/StartCuts/Start4/Stolen", 64.43,
-                          [actor_car("Stolen", "#d0d0d0", thief, 64.43),
+                          "Levels/StartCuts/Start4/Stolen", START_CUT[3],
+                          [actor_car("Stolen", "#d0d0d0", thief, START_CUT[3]),
                            person("Thief", "#2a2a50", [L4_CAR[0] + 3, GY, L4_CAR[2]],
                                   comps=[path(None, [[L4_CAR[0] + 4, GY, L4_CAR[2] + 2], [L4_CAR[0] + 1.2, GY, L4_CAR[2]]],
                                               duration=4)])]))
     # 5: the black car slips out of the western blocks.
     black = [L5_CAR, L5_ROUTE[1], L5_ROUTE[2]]
     cuts.append(cut_scene("Start5", [[L5_CAR[0] - 10, GY + 6, L5_CAR[2] - 12], [X(1), GY + 20, Z(5)]],
-                          "Levels/StartCuts/Start5/Black", 38.0, [actor_car("Black", "#101010", black, 38.0)]))
+                          "Levels/StartCuts/Start5/Black", START_CUT[4], [actor_car("Black", "#101010", black, START_CUT[4])]))
     return obj("StartCuts", children=cuts)
 
 
@@ -280,13 +287,13 @@ def end_cuts():
                                 5.0, light="#2040ff")]
             actors += [person("Arrested%d" % i, "#303030", [focus[0] - 3 + 2 * i, GY, focus[2] - 6],
                               comps=[path(None, [[focus[0] - 3 + 2 * i, GY, focus[2] - 6], [focus[0] + 2 + i, GY, focus[2] + 2]],
-                                          duration=7)]) for i in range(3)]
+                                          duration=END_CUT[1])]) for i in range(3)]
             cuts.append(cut_scene("End2", [[focus[0] - 14, GY + 5, focus[2] + 14], [focus[0] + 14, GY + 7, focus[2] + 14]],
-                                  "Levels/EndCuts/End2/Arrested1", 7.0, actors))
+                                  "Levels/EndCuts/End2/Arrested1", END_CUT[1], actors))
             continue
         e = {0: 0, 2: 1, 3: 2, 4: 3}[k]
         end = ENDS[e]
-        wait = {0: 13.0, 2: 5.0, 3: 4.0, 4: 4.0}[k]
+        wait = END_CUT[k]
         # The arrested driver walks from the stopped car to the police car.
         walk = [[end[0] + 6, GY + KERB, end[2] + 6], [end[0] + 1.5, GY + KERB, end[2] + 1.5]]
         cuts.append(cut_scene("End%d" % (k + 1), [[end[0] - 10, GY + 3, end[2] - 9], [end[0] + 10, GY + 5, end[2] - 9]],
@@ -411,13 +418,11 @@ def levels():
     ])
 
 
-
-
 def main():
-    G.write("scenes/prefabs/Levels.json", levels())
-    G.write("scenes/prefabs/LevelCubes.json", level_cubes())
-    if G.SKIPPED:
-        sys.stderr.write("not registered yet, left out: %s\n" % ", ".join(sorted(G.SKIPPED)))
+    G.write_all([
+        ("scenes/prefabs/Levels.json", G.described(levels(), "The five missions' content, cut-scenes and markers.", SCRIPT)),
+        ("scenes/prefabs/LevelCubes.json", G.described(level_cubes(), "The five mission cubes and their zones.", SCRIPT)),
+    ], SCRIPT)
 
 
 if __name__ == "__main__":

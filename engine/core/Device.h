@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -21,17 +22,50 @@ public:
     static void ResetQuit() { quitRequested_ = false; }
     // The runtime installs how a web address is opened (windowed: SDL_OpenURL).
     static inline std::function<void(const std::string&)> urlOpener;
+    // The system is short of memory (phones): the game may drop what it can rebuild. Called on
+    // the main thread, after the log line.
+    static inline std::function<void()> onLowMemory;
 
 private:
     static inline int memoryOverride_ = 0;
     static inline bool quitRequested_ = false;
 };
 
+// Distances kept clear at the screen's edges (notches, rounded corners, system bars), in
+// logical pixels.
+struct ScreenInsets {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+
+// A rectangle of the screen in logical pixels (y down).
+struct ScreenArea {
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+};
+
 // The logical screen the UI lays out on (window size in windowed runs, 1280x720 headless).
 struct Screen {
     static inline int width = 1280;
     static inline int height = 720;
+    // Drawable pixels per logical pixel (high-DPI windows).
     static inline float dpiScale = 1.0f;
+    // Logical pixels per inch (the display's DPI over dpiScale; 96 where it cannot be read).
+    static inline float dpi = 96.0f;
+    // What the device keeps clear at the edges; zero on desktop.
+    static inline ScreenInsets safeInsets;
+
+    // The part of the screen nothing covers: the whole screen less the insets (never negative).
+    static ScreenArea safeArea() {
+        float w = static_cast<float>(width), h = static_cast<float>(height);
+        float l = Clamp(safeInsets.left, w), t = Clamp(safeInsets.top, h);
+        float r = Clamp(safeInsets.right, w - l), b = Clamp(safeInsets.bottom, h - t);
+        return {l, t, w - l - r, h - t - b};
+    }
+    // Logical pixels that measure `mm` millimetres on the glass.
+    static float PixelsForMillimetres(float mm) { return mm / 25.4f * dpi; }
+
+private:
+    // `v` kept within 0..hi (0 when hi is negative).
+    static float Clamp(float v, float hi) { return std::max(0.0f, std::min(v, std::max(hi, 0.0f))); }
 };
 
 // The wall clock the game reads (calendar waits, saved times). Tests and scenarios move it.

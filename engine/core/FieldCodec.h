@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -6,7 +8,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Value.h"
-#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -29,8 +30,10 @@ bool FromValue(const Value& v, X& out) {
         if (auto* i = std::get_if<int>(&v)) return out = *i != 0, true;
     } else if constexpr (std::is_same_v<X, int> || std::is_enum_v<X>) {
         if (auto* i = std::get_if<int>(&v)) return out = static_cast<X>(*i), true;
+        // A whole float inside the int range (the cast of anything else is undefined).
         if (auto* f = std::get_if<float>(&v))
-            if (static_cast<float>(static_cast<int>(*f)) == *f) return out = static_cast<X>(static_cast<int>(*f)), true;
+            if (*f >= -2147483648.0f && *f < 2147483648.0f && std::trunc(*f) == *f)
+                return out = static_cast<X>(static_cast<int>(*f)), true;
     } else if constexpr (std::is_same_v<X, float> || std::is_same_v<X, double>) {
         if (auto* f = std::get_if<float>(&v)) return out = static_cast<X>(*f), true;
         if (auto* i = std::get_if<int>(&v)) return out = static_cast<X>(*i), true;
@@ -57,6 +60,7 @@ void LoadPlain(const Json& j, Value& out, const char* kind, FieldBinder& b, cons
 // Resolves "Path" or "Path#Type" to an object; `typeName` gets the part after '#'.
 Object* ResolveRefPath(const Json& j, FieldBinder& b, const std::string& ptr, std::string& typeName);
 // The component of type C on `o` (matching `typeName` when given), or nullptr after reporting it.
+// `isC` null: any component named `typeName`.
 Component* PickComponent(Object* o, const std::string& typeName, bool (*isC)(Component*), const char* cName,
                          FieldBinder& b, const std::string& ptr);
 
@@ -66,6 +70,8 @@ Entity* ResolveRef(const Json& j, FieldBinder& b, const std::string& ptr) {
     Object* o = ResolveRefPath(j, b, ptr, typeName);
     if (!o) return nullptr;
     if constexpr (std::is_same_v<C, Object>) {
+        // "Path#Type" for an object still names a component the object must have.
+        if (!typeName.empty() && !PickComponent(o, typeName, nullptr, nullptr, b, ptr)) return nullptr;
         return o;
     } else {
         return PickComponent(o, typeName, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; }, "component", b, ptr);
@@ -168,6 +174,9 @@ struct FieldCodec<RefArray<C>> {
     static Entity* Element(const RefArray<C>& m, int i) {
         return i >= 0 && i < m.Length() ? static_cast<Entity*>(m[i].Get()) : nullptr;
     }
+    static bool SetElement(RefArray<C>& m, int i, const Value& v) {
+        return i >= 0 && i < m.Length() && FieldCodec<Ref<C>>::Set(m[i], v);
+    }
 };
 
 template <class X>
@@ -184,6 +193,9 @@ struct FieldCodec<std::vector<X>, std::enable_if_t<FieldCodec<X>::defined && !st
     static int Length(const std::vector<X>& m) { return static_cast<int>(m.size()); }
     static Value ElementValue(const std::vector<X>& m, int i) {
         return i >= 0 && i < static_cast<int>(m.size()) ? FieldCodec<X>::Get(m[static_cast<size_t>(i)]) : Value();
+    }
+    static bool SetElement(std::vector<X>& m, int i, const Value& v) {
+        return i >= 0 && i < static_cast<int>(m.size()) && FieldCodec<X>::Set(m[static_cast<size_t>(i)], v);
     }
 };
 

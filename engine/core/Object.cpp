@@ -1,7 +1,11 @@
 #include "engine/core/Object.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
 namespace eng {
@@ -23,6 +27,21 @@ void Object::RefreshActive(bool parentActive) {
     // Callbacks may add components or children: walk by index.
     for (size_t i = 0; i < components_.size(); ++i) world_->NotifyActivity(components_[i].get());
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(activeInHierarchy_);
+}
+
+void Object::ThrowMissing(const std::type_info& type) const {
+    std::string typeName;
+    if (const TypeInfo* t = Registry::FindByType(type)) {
+        typeName = t->name;
+    } else {
+        // Not registered (a test's own component): the class name without its namespace.
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+        typeName = status == 0 && demangled ? demangled : type.name();
+        std::free(demangled);
+        if (auto colons = typeName.rfind("::"); colons != std::string::npos) typeName.erase(0, colons + 2);
+    }
+    throw MissingReference(name + "#" + typeName);
 }
 
 Object& Object::Child(int i) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -78,6 +79,13 @@ public:
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    // First component of type T; throws MissingReference ("Plain#Image": this object's name and the
+    // type's registered name) when there is none.
+    template <class T>
+    T& Require() const {
+        if (T* t = GetComponent<T>()) return *t;
+        ThrowMissing(typeid(T));
+    }
     // First component of type T on this object or a descendant (active or not), or nullptr.
     template <class T>
     T* GetComponentInChildren() const {
@@ -96,6 +104,7 @@ public:
 private:
     friend class World;
     void RefreshActive(bool parentActive);
+    [[noreturn]] void ThrowMissing(const std::type_info& type) const;
     World* world_;
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;

@@ -1,8 +1,11 @@
 #include "engine/core/Registry.h"
 
+#include <cmath>
+#include <cstdint>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPath.h"
 #include "engine/core/World.h"
 
 namespace eng {
@@ -137,54 +140,155 @@ std::string ValueToString(const Value& v) {
     return std::visit(V{}, v);
 }
 
-Vec3 JsonVec3(const Json& j, bool& ok) {
-    ok = j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number();
-    return ok ? Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()) : Vec3(0.0f);
+bool JsonFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    auto f = static_cast<float>(d);
+    if (!std::isfinite(f)) return false;
+    out = f;
+    return true;
 }
 
-Vec4 JsonColor(const Json& j, bool& ok) {
+std::string JsonSnippet(const Json& j) {
+    constexpr size_t kMax = 80;
+    std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+    return text;
+}
+
+std::string JsonErrorText(const std::exception& e) {
+    std::string_view what = e.what();
+    if (what.rfind("[json.exception.", 0) == 0) {
+        size_t close = what.find("] ");
+        if (close != std::string_view::npos) what.remove_prefix(close + 2);
+    }
+    return std::string(what);
+}
+
+bool JsonNestingWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Reads `count` numbers of `j` (an array of that many) as floats; `why` says what is wrong.
+bool JsonFloats(const Json& j, float* out, size_t count, std::string& why) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!j[i].is_number()) return why = "expected a number, found " + JsonSnippet(j[i]), false;
+        if (!JsonFloat(j[i], out[i])) return why = JsonSnippet(j[i]) + " is out of range for float", false;
+    }
+    return true;
+}
+
+bool Vec3FromJson(const Json& j, Vec3& out, std::string& why) {
+    if (!j.is_array() || j.size() != 3) return why = "expected [x, y, z], found " + JsonSnippet(j), false;
+    float f[3];
+    if (!JsonFloats(j, f, 3, why)) return false;
+    out = Vec3(f[0], f[1], f[2]);
+    return true;
+}
+
+bool ColorFromJson(const Json& j, Vec4& out, std::string& why) {
     if (j.is_string()) {
         // "#rrggbb" or "#rrggbbaa"
         const std::string& s = j.get_ref<const std::string&>();
-        ok = s.size() == 7 || s.size() == 9;
-        if (!ok || s[0] != '#') return ok = false, Vec4(1.0f);
+        bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                  s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (!ok)
+            return why = "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a], found " + JsonSnippet(j), false;
         unsigned long v = std::strtoul(s.c_str() + 1, nullptr, 16);
         if (s.size() == 7) v = (v << 8) | 0xff;
-        return Vec4(((v >> 24) & 255) / 255.0f, ((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f);
+        out =
+            Vec4(((v >> 24) & 255) / 255.0f, ((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f);
+        return true;
     }
-    ok = j.is_array() && (j.size() == 3 || j.size() == 4);
-    if (ok)
-        for (auto& e : j) ok = ok && e.is_number();
-    if (!ok) return Vec4(1.0f);
-    return Vec4(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f);
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        return why = "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a], found " + JsonSnippet(j), false;
+    float f[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (!JsonFloats(j, f, j.size(), why)) return false;
+    out = Vec4(f[0], f[1], f[2], f[3]);
+    return true;
 }
 
-bool JsonToValue(const Json& j, Value& out, const std::string& kind) {
-    bool ok = true;
+}  // namespace
+
+Vec3 JsonVec3(const Json& j, bool& ok) {
+    Vec3 v(0.0f);
+    std::string why;
+    ok = Vec3FromJson(j, v, why);
+    return ok ? v : Vec3(0.0f);
+}
+
+Vec4 JsonColor(const Json& j, bool& ok) {
+    Vec4 v(1.0f);
+    std::string why;
+    ok = ColorFromJson(j, v, why);
+    return ok ? v : Vec4(1.0f);
+}
+
+bool JsonToValue(const Json& j, Value& out, const std::string& kind, std::string* whyOut) {
+    std::string why;
+    bool ok = false;
     if (kind == "bool") {
-        if (!j.is_boolean()) return false;
-        out = j.get<bool>();
+        ok = j.is_boolean();
+        if (ok) out = j.get<bool>();
     } else if (kind == "int") {
-        if (!j.is_number_integer()) return false;
-        out = j.get<int>();
+        ok = j.is_number_integer();
+        if (ok) {
+            // Unsigned first: 2^63 and above do not fit a signed 64-bit read.
+            bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                                               : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+            if (fits)
+                out = static_cast<int>(j.get<int64_t>());
+            else
+                why = JsonSnippet(j) + " is out of range for int (-2147483648 to 2147483647)";
+            ok = fits;
+        }
     } else if (kind == "float") {
-        if (!j.is_number()) return false;
-        out = j.get<float>();
+        ok = j.is_number();
+        float f = 0.0f;
+        if (ok && !JsonFloat(j, f)) {
+            why = JsonSnippet(j) + " is out of range for float";
+            ok = false;
+        } else if (ok) {
+            out = f;
+        }
     } else if (kind == "string") {
-        if (!j.is_string()) return false;
-        out = j.get<std::string>();
+        ok = j.is_string();
+        if (ok) out = j.get<std::string>();
     } else if (kind == "vec3") {
-        out = JsonVec3(j, ok);
+        Vec3 v;
+        ok = Vec3FromJson(j, v, why);
+        if (ok) out = v;
     } else if (kind == "color") {
-        out = JsonColor(j, ok);
-    } else {
-        return false;
+        Vec4 v;
+        ok = ColorFromJson(j, v, why);
+        if (ok) out = v;
     }
+    if (!ok && whyOut) *whyOut = why.empty() ? "expected " + kind + ", found " + JsonSnippet(j) : why;
     return ok;
 }
 
 void LoadPlain(const Json& j, Value& out, const char* kind, FieldBinder& b, const std::string& ptr) {
-    if (!JsonToValue(j, out, kind)) b.Error(ptr, std::string("expected ") + kind + ", found " + j.dump());
+    std::string why;
+    if (!JsonToValue(j, out, kind, &why)) b.Error(ptr, why);
 }
 
 void ReportNotArray(FieldBinder& b, const std::string& ptr) { b.Error(ptr, "expected an array"); }
@@ -192,27 +296,28 @@ void ReportNotArray(FieldBinder& b, const std::string& ptr) { b.Error(ptr, "expe
 Object* ResolveRefPath(const Json& j, FieldBinder& b, const std::string& ptr, std::string& typeName) {
     if (j.is_null()) return nullptr;
     if (!j.is_string()) {
-        b.Error(ptr, "expected a path string or null, found " + j.dump());
+        b.Error(ptr, "expected a path string or null, found " + JsonSnippet(j));
         return nullptr;
     }
-    std::string path = j.get<std::string>();
-    size_t lastSlash = path.rfind('/');
-    size_t segStart = lastSlash == std::string::npos ? 0 : lastSlash + 1;
-    size_t hash = path.find('#', segStart + 1);
-    if (hash != std::string::npos && hash > segStart) {
-        typeName = path.substr(hash + 1);
-        path = path.substr(0, hash);
+    const std::string& text = j.get_ref<const std::string&>();
+    ObjectPath ref(text);
+    typeName = std::string(ref.Type());
+    if (typeName.empty() && ref.Path().size() < text.size()) {
+        b.Error(ptr, "no component type after '#' in '" + text + "'");
+        return nullptr;
     }
-    return b.ResolveObject(path, ptr);
+    return b.ResolveObject(std::string(ref.Path()), ptr);
 }
 
-Component* PickComponent(Object* o, const std::string& typeName, bool (*isC)(Component*), const char*, FieldBinder& b,
-                         const std::string& ptr) {
+Component* PickComponent(Object* o, const std::string& typeName, bool (*isC)(Component*), const char* cName,
+                         FieldBinder& b, const std::string& ptr) {
     for (auto& c : o->Components()) {
-        if (!isC(c.get())) continue;
+        if (isC && !isC(c.get())) continue;
         if (typeName.empty() || (c->Type() && c->Type()->IsA(typeName))) return c.get();
     }
-    b.Error(ptr, "object '" + o->Path() + "' has no " + (typeName.empty() ? std::string("component of the field's type") : "component '" + typeName + "' of the field's type"));
+    std::string what = typeName.empty() ? std::string("component of the field's type") : "component '" + typeName + "'";
+    if (!typeName.empty() && cName) what += " of the field's type";
+    b.Error(ptr, "object '" + o->Path() + "' has no " + what);
     return nullptr;
 }
 

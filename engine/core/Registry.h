@@ -1,15 +1,17 @@
 #pragma once
+#include <exception>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Value.h"
-#include "engine/core/FieldCodec.h"
 
 namespace eng {
 
@@ -57,6 +59,7 @@ struct FieldInfo {
     std::function<int(Entity* inst)> length;                 // arrays
     std::function<Entity*(Entity* inst, int index)> element;  // arrays of references
     std::function<Value(Entity* inst, int index)> elementValue;  // arrays of plain values
+    std::function<bool(Entity* inst, int index, const Value&)> setElement;  // arrays: writes one entry
     std::function<void(Entity* inst)> nameRef;  // gives a reference member its name for warnings
     // Arrays: the length the scripts index; a shorter array in a scene file is reported.
     FieldInfo& MinLength(int n) {
@@ -86,10 +89,21 @@ struct TypeInfo {
     bool IsA(const std::string& typeName) const;
 };
 
-// Converts scene JSON to plain values (shared by every field loader).
-bool JsonToValue(const Json& j, Value& out, const std::string& kind);
+// Converts scene JSON to plain values (shared by every field loader). Numbers must fit the
+// field: an int in 32 bits, a float finite in 32 bits. `why` (when given) gets the reason of a
+// refusal ("expected int, found "x"", "9999999999 is out of range for int").
+bool JsonToValue(const Json& j, Value& out, const std::string& kind, std::string* why = nullptr);
 Vec3 JsonVec3(const Json& j, bool& ok);
 Vec4 JsonColor(const Json& j, bool& ok);
+// A JSON number as a finite 32-bit float; false for anything else (1e39 does not fit).
+bool JsonFloat(const Json& j, float& out);
+// A short text of a JSON value for messages (long values are cut).
+std::string JsonSnippet(const Json& j);
+// The reason of a JSON library error without the library's "[json.exception...]" prefix.
+std::string JsonErrorText(const std::exception& e);
+// False when arrays and objects in `text` nest deeper than `maxDepth` (strings are skipped);
+// checked before parsing, since copying or printing a value recurses once per level.
+bool JsonNestingWithin(std::string_view text, int maxDepth);
 
 // The builder a class fills in its `Describe` function: one line per field and handler.
 template <class T>

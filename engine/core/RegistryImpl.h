@@ -25,6 +25,11 @@ FieldInfo& FieldTable<T>::Field(const char* name, M T::*member) {
     if constexpr (requires(const M& m) { Codec::ElementValue(m, 0); }) {
         f.elementValue = [member](Entity* e, int i) { return Codec::ElementValue(static_cast<T*>(e)->*member, i); };
     }
+    if constexpr (requires(M& m, const Value& v) { Codec::SetElement(m, 0, v); }) {
+        f.setElement = [member](Entity* e, int i, const Value& v) {
+            return Codec::SetElement(static_cast<T*>(e)->*member, i, v);
+        };
+    }
     if constexpr (requires(M& m) { m.Named(name); }) {
         f.nameRef = [member, name](Entity* e) { (static_cast<T*>(e)->*member).Named(name); };
     }

@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/PortableMath.h"
+
 namespace eng {
 
 Quat QuatFromEuler(const Vec3& d) {
@@ -17,13 +19,13 @@ Vec3 EulerFromQuat(const Quat& q) {
     // m = Ry * Rx * Rz; m[2][1] = -sin(x)
     float sx = -m[2][1];
     sx = glm::clamp(sx, -1.0f, 1.0f);
-    float x = std::asin(sx);
+    float x = portable::Asin(sx);
     float y, z;
     if (std::abs(sx) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = portable::Atan2(m[2][0], m[2][2]);
+        z = portable::Atan2(m[0][1], m[1][1]);
     } else {
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = portable::Atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
     Vec3 deg = glm::degrees(Vec3(x, y, z));

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 
@@ -144,6 +145,30 @@ void World::DestroyImmediate(Object* o) {
     componentsDirty_ = true;
 }
 
+void World::DestroyImmediate(const std::vector<Object*>& objects) {
+    if (objects.empty()) return;
+    for (Object* o : objects)
+        if (o) DestroyTree(o);
+    for (auto& c : components_)
+        if (c && c->destroyed_) c = nullptr;
+    pendingStart_.erase(
+        std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
+        pendingStart_.end());
+    pendingDestroy_.erase(
+        std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(), [](Object* o) { return o->destroyed_; }),
+        pendingDestroy_.end());
+    // Each list that held one of them is swept once (one inside another goes with it).
+    std::vector<std::vector<std::unique_ptr<Object>>*> lists;
+    for (Object* o : objects)
+        if (o && !(o->parent_ && o->parent_->destroyed_))
+            lists.push_back(o->parent_ ? &o->parent_->children_ : &roots_);
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    for (auto* list : lists)
+        list->erase(std::remove_if(list->begin(), list->end(), [](auto& o) { return o->destroyed_; }), list->end());
+    componentsDirty_ = true;
+}
+
 void World::FlushDestroyed() {
     while (!pendingDestroy_.empty()) {
         Object* o = pendingDestroy_.back();
@@ -172,37 +197,10 @@ void World::Clear() {
     fixedAccumulator_ = 0.0;
 }
 
-static Object* FindSegment(const std::vector<std::unique_ptr<Object>>& list, const std::string& seg) {
-    if (!seg.empty() && seg[0] == '#') {
-        char* end = nullptr;
-        long idx = std::strtol(seg.c_str() + 1, &end, 10);
-        if (end == seg.c_str() + 1 || *end != '\0' || idx < 0) return nullptr;
-        // Index among live entries.
-        long n = 0;
-        for (auto& o : list)
-            if (!o->IsDestroyed() && n++ == idx) return o.get();
-        return nullptr;
-    }
-    for (auto& o : list)
-        if (!o->IsDestroyed() && o->name == seg) return o.get();
-    return nullptr;
-}
-
 Object* World::Find(const std::string& path) const {
-    if (path.empty()) return nullptr;
-    size_t start = 0;
-    const std::vector<std::unique_ptr<Object>>* list = &roots_;
-    Object* at = nullptr;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        at = FindSegment(*list, seg);
-        if (!at) return nullptr;
-        if (slash == std::string::npos) break;
-        list = &at->Children();
-        start = slash + 1;
-    }
-    return at;
+    ObjectPath p(path);
+    if (!p.Type().empty()) return nullptr;  // a component reference names no object
+    return p.FindIn(roots_);
 }
 
 static Object* FindTagIn(const std::vector<std::unique_ptr<Object>>& list, const std::string& tag) {

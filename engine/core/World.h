@@ -29,11 +29,14 @@ public:
     // Destroys an object and its subtree at the end of the frame (at once for `Immediate`).
     void Destroy(Object* o);
     void DestroyImmediate(Object* o);
+    // Destroys several objects and their subtrees now, in one pass over the world's lists.
+    void DestroyImmediate(const std::vector<Object*>& objects);
     // Destroys every non-persistent object now (scene unload).
     void Clear();
 
     const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
-    // Object by path from the roots ("City/Cars/Car3", "#N" for the N-th child), or nullptr.
+    // Object by path from the roots ("City/Cars/Car3", "Garage/Car0/#6" for the child at index 6;
+    // see ObjectPath), or nullptr.
     Object* Find(const std::string& path) const;
     // First active object with that tag, or nullptr.
     Object* FindWithTag(const std::string& tag) const;

@@ -6,13 +6,14 @@
 
 namespace eng {
 
-btCollisionShape* BoxCollider::CreateShape(const Vec3& scale) const {
+ColliderShape BoxCollider::CreateShape(const Vec3& scale) const {
     Vec3 h = glm::abs(size * scale) * 0.5f;
     h = glm::max(h, Vec3(0.005f));
-    auto* s = new btBoxShape(btVector3(h.x, h.y, h.z));
+    ColliderShape s;
+    s.shape = MakeBullet<btBoxShape>(btVector3(h.x, h.y, h.z));
     // Keep the margin inside small boxes.
     float m = std::min(0.04f, std::min(h.x, std::min(h.y, h.z)) * 0.2f);
-    s->setMargin(m);
+    s.shape->setMargin(m);
     return s;
 }
 

@@ -8,7 +8,7 @@ class BoxCollider : public Collider {
 public:
     Vec3 size{1.0f};
 
-    btCollisionShape* CreateShape(const Vec3& scale) const override;
+    ColliderShape CreateShape(const Vec3& scale) const override;
     void ShapeKey(float out[4]) const override;
     static void Describe(FieldTable<BoxCollider>& t);
 };

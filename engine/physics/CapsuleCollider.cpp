@@ -6,16 +6,21 @@
 
 namespace eng {
 
-btCollisionShape* CapsuleCollider::CreateShape(const Vec3& scale) const {
+ColliderShape CapsuleCollider::CreateShape(const Vec3& scale) const {
     Vec3 a = glm::abs(scale);
     int axis = direction < 0 || direction > 2 ? 1 : direction;
     float along = a[axis];
     float across = axis == 0 ? std::max(a.y, a.z) : axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
     float r = std::max(radius * across, 0.005f);
     float cylinder = std::max(height * along - 2.0f * r, 0.0f);
-    if (axis == 0) return new btCapsuleShapeX(r, cylinder);
-    if (axis == 2) return new btCapsuleShapeZ(r, cylinder);
-    return new btCapsuleShape(r, cylinder);
+    ColliderShape s;
+    if (axis == 0)
+        s.shape = MakeBullet<btCapsuleShapeX>(r, cylinder);
+    else if (axis == 2)
+        s.shape = MakeBullet<btCapsuleShapeZ>(r, cylinder);
+    else
+        s.shape = MakeBullet<btCapsuleShape>(r, cylinder);
+    return s;
 }
 
 void CapsuleCollider::ShapeKey(float out[4]) const {

@@ -11,7 +11,7 @@ public:
     float height = 2.0f;
     int direction = 1;
 
-    btCollisionShape* CreateShape(const Vec3& scale) const override;
+    ColliderShape CreateShape(const Vec3& scale) const override;
     void ShapeKey(float out[4]) const override;
     static void Describe(FieldTable<CapsuleCollider>& t);
 };

@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <btBulletCollisionCommon.h>
+
 #include "engine/core/Registry.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -11,6 +13,12 @@ void Collider::OnEnable() {
 
 void Collider::OnDisable() {
     if (physics_) physics_->RemoveCollider(this);
+}
+
+void Collider::DropObject(btCollisionWorld& world) {
+    if (!object_) return;
+    world.removeCollisionObject(object_.get());
+    object_.reset();
 }
 
 void Collider::Refresh() {

@@ -1,10 +1,10 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/ColliderShape.h"
 #include "engine/physics/PhysicsProxy.h"
 
-class btCollisionShape;
-class btCollisionObject;
+class btCollisionWorld;
 
 namespace eng {
 
@@ -32,8 +32,8 @@ public:
     void OnDisable() override;
     static void Describe(FieldTable<Collider>& t);
 
-    // Internal: makes the Bullet shape for the given world scale (nullptr when there is nothing to collide with).
-    virtual btCollisionShape* CreateShape(const Vec3& scale) const = 0;
+    // Internal: makes the Bullet shape for the given world scale (empty when there is nothing to collide with).
+    virtual ColliderShape CreateShape(const Vec3& scale) const = 0;
     // Internal: the shape parameters, compared every step to catch field changes.
     virtual void ShapeKey(float out[4]) const = 0;
     // Internal: true for shapes a moving body cannot carry (triangle meshes).
@@ -41,10 +41,13 @@ public:
 
 private:
     friend class PhysicsWorld;
+    // Takes the own collision object out of `world` and deletes it.
+    void DropObject(btCollisionWorld& world);
+
     PhysicsWorld* physics_ = nullptr;
     RigidBody* owner_ = nullptr;
-    btCollisionShape* shape_ = nullptr;
-    btCollisionObject* object_ = nullptr;  // own object (statics and triggers)
+    ColliderShape shape_;                    // owned; a body's compound refers to it
+    BulletPtr<btCollisionObject> object_;  // own object (statics and triggers), uses shape_
     PhysicsProxy proxy_;
     uint32_t id_ = 0;  // stable id while registered (pair keys)
     float builtKey_[4] = {};

@@ -12,10 +12,14 @@ MeshCollider::~MeshCollider() = default;
 void MeshCollider::SetMesh(std::shared_ptr<const TriangleMesh> mesh) {
     mesh_ = std::move(mesh);
     ++version_;
+    Refresh();
 }
 
-btCollisionShape* MeshCollider::CreateShape(const Vec3& scale) const {
-    if (!mesh_ || mesh_->TriangleCount() == 0 || mesh_->vertices.empty()) return nullptr;
+ColliderShape MeshCollider::CreateShape(const Vec3& scale) const {
+    ColliderShape s;
+    if (!mesh_ || mesh_->TriangleCount() == 0 || mesh_->vertices.empty()) return s;
+    // The shape reads the triangles in place: it keeps this mesh alive even if SetMesh replaces it.
+    s.data = mesh_;
     btIndexedMesh part;
     part.m_numTriangles = mesh_->TriangleCount();
     part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh_->indices.data());
@@ -25,11 +29,18 @@ btCollisionShape* MeshCollider::CreateShape(const Vec3& scale) const {
     part.m_vertexStride = sizeof(Vec3);
     part.m_indexType = PHY_INTEGER;
     part.m_vertexType = PHY_FLOAT;
-    arrays_ = std::make_unique<btTriangleIndexVertexArray>();
-    arrays_->addIndexedMesh(part, PHY_INTEGER);
-    auto* shape = new btBvhTriangleMeshShape(arrays_.get(), true, true);
-    if (scale != Vec3(1.0f)) return new btScaledBvhTriangleMeshShape(shape, btVector3(scale.x, scale.y, scale.z));
-    return shape;
+    auto arrays = MakeBullet<btTriangleIndexVertexArray>();
+    arrays->addIndexedMesh(part, PHY_INTEGER);
+    auto mesh = MakeBullet<btBvhTriangleMeshShape>(arrays.get(), true, true);
+    s.triangles = std::move(arrays);
+    if (scale == Vec3(1.0f)) {
+        s.shape = std::move(mesh);
+        return s;
+    }
+    // A scaled mesh is a wrapper around the unscaled one, which it does not own: s.inner does.
+    s.shape = MakeBullet<btScaledBvhTriangleMeshShape>(mesh.get(), btVector3(scale.x, scale.y, scale.z));
+    s.inner = std::move(mesh);
+    return s;
 }
 
 void MeshCollider::ShapeKey(float out[4]) const {

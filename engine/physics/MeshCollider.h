@@ -4,8 +4,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/TriangleMesh.h"
 
-class btTriangleIndexVertexArray;
-
 namespace eng {
 
 // A triangle mesh given by code (StaticMeshBuilder). Static or kinematic only: on a moving
@@ -18,14 +16,13 @@ public:
     void SetMesh(std::shared_ptr<const TriangleMesh> mesh);
     const TriangleMesh* Mesh() const { return mesh_.get(); }
 
-    btCollisionShape* CreateShape(const Vec3& scale) const override;
+    ColliderShape CreateShape(const Vec3& scale) const override;
     void ShapeKey(float out[4]) const override;
     bool StaticOnly() const override { return true; }
     static void Describe(FieldTable<MeshCollider>& t);
 
 private:
     std::shared_ptr<const TriangleMesh> mesh_;
-    mutable std::unique_ptr<btTriangleIndexVertexArray> arrays_;
     uint32_t version_ = 0;
 };
 

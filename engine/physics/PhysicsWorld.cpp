@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/physics/BulletConversions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsStepListener.h"
 #include "engine/physics/RigidBody.h"
@@ -20,23 +21,6 @@ PhysicsWorld* instance = nullptr;
 // Contacts closer than this count as touching for collision events (Bullet keeps points a little
 // apart before they meet); triggers need a real overlap.
 constexpr float kContactSlop = 0.01f;
-
-btVector3 ToBt(const Vec3& v) {
-    return btVector3(v.x, v.y, v.z);
-}
-btQuaternion ToBt(const Quat& q) {
-    return btQuaternion(q.x, q.y, q.z, q.w);
-}
-Vec3 FromBt(const btVector3& v) {
-    return Vec3(v.x(), v.y(), v.z());
-}
-Quat FromBt(const btQuaternion& q) {
-    return Quat(q.w(), q.x(), q.y(), q.z());
-}
-
-btTransform MakeTransform(const Vec3& p, const Quat& q) {
-    return btTransform(ToBt(q), ToBt(p));
-}
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
@@ -213,24 +197,13 @@ void PhysicsWorld::RemoveBody(RigidBody* b) {
     }
     for (Collider* c : b->triggers_) {
         DropPairsOf(c->id_);
-        if (c->object_) {
-            impl_->world.removeCollisionObject(c->object_);
-            delete c->object_;
-            c->object_ = nullptr;
-        }
+        c->DropObject(impl_->world);
         c->owner_ = nullptr;
         if (c->physics_ == this) MarkColliderDirty(c);
     }
     b->solids_.clear();
     b->triggers_.clear();
-    if (b->body_) {
-        if (b->inWorld_) impl_->world.removeRigidBody(b->body_);
-        delete b->body_;
-        b->body_ = nullptr;
-    }
-    delete b->compound_;
-    b->compound_ = nullptr;
-    b->inWorld_ = false;
+    b->DropBody(impl_->world);
     b->physics_ = nullptr;
     b->appliedMass_ = -1.0f;
     EraseValue(bodies_, b);
@@ -268,7 +241,7 @@ void PhysicsWorld::DetachCollider(Collider* c) {
             owner->shapeDirty_ = true;
             // Out of the world until its shape is rebuilt (the old compound refers to this shape).
             if (owner->inWorld_) {
-                impl_->world.removeRigidBody(owner->body_);
+                impl_->world.removeRigidBody(owner->body_.get());
                 owner->inWorld_ = false;
             }
             PushUnique(dirtyBodies_, owner);
@@ -277,9 +250,7 @@ void PhysicsWorld::DetachCollider(Collider* c) {
         c->owner_ = nullptr;
     }
     if (c->object_) {
-        impl_->world.removeCollisionObject(c->object_);
-        delete c->object_;
-        c->object_ = nullptr;
+        c->DropObject(impl_->world);
         EraseValue(staticObjects_, c);
     }
     c->childIndex_ = -1;
@@ -289,8 +260,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     if (c->physics_ != this) return;
     DropPairsOf(c->id_);
     DetachCollider(c);
-    delete c->shape_;
-    c->shape_ = nullptr;
+    c->shape_ = {};
     if (c->dirty_) {
         EraseValue(dirtyColliders_, c);
         c->dirty_ = false;
@@ -337,8 +307,7 @@ static void LocalPose(const Collider& c, const RigidBody& b, Vec3& lp, Quat& lq)
 
 void PhysicsWorld::ResolveCollider(Collider* c) {
     DetachCollider(c);
-    delete c->shape_;
-    c->shape_ = nullptr;
+    c->shape_ = {};
     Object& o = c->GetObject();
     c->ShapeKey(c->builtKey_);
     c->builtTrigger_ = c->isTrigger;
@@ -356,14 +325,14 @@ void PhysicsWorld::ResolveCollider(Collider* c) {
         owner->solids_.push_back(c);
         owner->shapeDirty_ = true;
         if (owner->inWorld_) {
-            impl_->world.removeRigidBody(owner->body_);
+            impl_->world.removeRigidBody(owner->body_.get());
             owner->inWorld_ = false;
         }
         PushUnique(dirtyBodies_, owner);
         return;
     }
-    auto* obj = new btCollisionObject();
-    obj->setCollisionShape(c->shape_);
+    auto obj = MakeBullet<btCollisionObject>();
+    obj->setCollisionShape(c->shape_.Get());
     obj->setUserPointer(&c->proxy_);
     obj->setFriction(c->friction);
     obj->setRestitution(c->bounciness);
@@ -382,7 +351,7 @@ void PhysicsWorld::ResolveCollider(Collider* c) {
         Vec3 bp;
         Quat bq;
         BodyFrame(*owner, owner->centerOfMass, bp, bq);
-        obj->setWorldTransform(MakeTransform(bp + bq * c->localPos_, bq * c->localRot_));
+        obj->setWorldTransform(ToBt(bp + bq * c->localPos_, bq * c->localRot_));
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
         // Solid statics sleep as Bullet's own static bodies do, so resting bodies cost nothing;
@@ -392,12 +361,12 @@ void PhysicsWorld::ResolveCollider(Collider* c) {
         mask = c->isTrigger ? PhysicsGroups::StaticTriggerMask : PhysicsGroups::StaticMask;
         c->lastPos_ = o.Position();
         c->lastRot_ = o.Rotation();
-        obj->setWorldTransform(MakeTransform(Vec3(o.WorldMatrix() * Vec4(c->center, 1.0f)), c->lastRot_));
+        obj->setWorldTransform(ToBt(Vec3(o.WorldMatrix() * Vec4(c->center, 1.0f)), c->lastRot_));
         staticObjects_.push_back(c);
     }
     obj->setCollisionFlags(flags);
-    c->object_ = obj;
-    impl_->world.addCollisionObject(obj, group, mask);
+    c->object_ = std::move(obj);
+    impl_->world.addCollisionObject(c->object_.get(), group, mask);
 }
 
 void PhysicsWorld::BuildBody(RigidBody* b) {
@@ -424,42 +393,42 @@ void PhysicsWorld::BuildBody(RigidBody* b) {
     for (Collider* c : b->solids_) LocalPose(*c, *b, c->localPos_, c->localRot_);
     for (Collider* c : b->triggers_) LocalPose(*c, *b, c->localPos_, c->localRot_);
 
-    btCompoundShape* oldCompound = b->compound_;
-    b->compound_ = nullptr;
+    // The old compound goes once the body uses the new shape.
+    BulletPtr<btCompoundShape> oldCompound = std::move(b->compound_);
     btCollisionShape* shape = nullptr;
     auto identity = [](const Collider* c) {
         return glm::length(c->localPos_) < 1e-5f && std::abs(std::abs(c->localRot_.w) - 1.0f) < 1e-6f;
     };
     if (b->solids_.size() == 1 && identity(b->solids_[0])) {
-        shape = b->solids_[0]->shape_;
+        shape = b->solids_[0]->shape_.Get();
         b->solids_[0]->childIndex_ = 0;
     } else {
-        b->compound_ = new btCompoundShape(b->solids_.size() > 4, static_cast<int>(b->solids_.size()));
+        b->compound_ = MakeBullet<btCompoundShape>(b->solids_.size() > 4, static_cast<int>(b->solids_.size()));
         for (size_t i = 0; i < b->solids_.size(); ++i) {
             Collider* c = b->solids_[i];
-            b->compound_->addChildShape(MakeTransform(c->localPos_, c->localRot_), c->shape_);
+            b->compound_->addChildShape(ToBt(c->localPos_, c->localRot_), c->shape_.Get());
             c->childIndex_ = static_cast<int>(i);
         }
-        shape = b->compound_;
+        shape = b->compound_.get();
     }
 
     if (!b->body_) {
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape, btVector3(1, 1, 1));
-        b->body_ = new btRigidBody(info);
+        b->body_ = MakeBullet<btRigidBody>(info);
         b->body_->setUserPointer(&b->proxy_);
         b->body_->setDamping(0.0f, 0.0f);
     }
     if (b->inWorld_) {
-        impl_->world.removeRigidBody(b->body_);
+        impl_->world.removeRigidBody(b->body_.get());
         b->inWorld_ = false;
     }
     b->body_->setCollisionShape(shape);
-    delete oldCompound;
+    oldCompound.reset();
     if (!b->solids_.empty()) {
         b->body_->setFriction(b->solids_[0]->friction);
         b->body_->setRestitution(b->solids_[0]->bounciness);
     }
-    btTransform t = MakeTransform(bp, bq);
+    btTransform t = ToBt(bp, bq);
     b->body_->setWorldTransform(t);
     b->body_->setInterpolationWorldTransform(t);
     b->shapeDirty_ = false;
@@ -475,7 +444,7 @@ void PhysicsWorld::BuildBody(RigidBody* b) {
 }
 
 void PhysicsWorld::ApplyBodyParams(RigidBody* b) {
-    btRigidBody* rb = b->body_;
+    btRigidBody* rb = b->body_.get();
     if (!rb) return;
     bool meshes = false;
     for (Collider* c : b->solids_) meshes |= c->StaticOnly();
@@ -576,14 +545,14 @@ void PhysicsWorld::SyncStatics() {
         if (p == c->lastPos_ && q == c->lastRot_) continue;
         c->lastPos_ = p;
         c->lastRot_ = q;
-        c->object_->setWorldTransform(MakeTransform(Vec3(o.WorldMatrix() * Vec4(c->center, 1.0f)), q));
-        impl_->world.updateSingleAabb(c->object_);
+        c->object_->setWorldTransform(ToBt(Vec3(o.WorldMatrix() * Vec4(c->center, 1.0f)), q));
+        impl_->world.updateSingleAabb(c->object_.get());
     }
 }
 
 void PhysicsWorld::PreStep(float dt) {
     for (RigidBody* b : bodies_) {
-        btRigidBody* rb = b->body_;
+        btRigidBody* rb = b->body_.get();
         if (!rb || !b->inWorld_) continue;
         if (b->mass != b->appliedMass_ || b->isKinematic != b->appliedKinematic_ ||
             b->useGravity != b->appliedGravity_ || b->freezeRotationX != b->appliedFreeze_[0] ||
@@ -597,7 +566,7 @@ void PhysicsWorld::PreStep(float dt) {
             if (p != b->lastPos_ || q != b->lastRot_) {
                 b->lastPos_ = p;
                 b->lastRot_ = q;
-                rb->setWorldTransform(MakeTransform(p + q * b->comScaled_, q));
+                rb->setWorldTransform(ToBt(p + q * b->comScaled_, q));
             }
             b->preStepVelocity_ = FromBt(rb->getLinearVelocity());
         } else {
@@ -607,7 +576,7 @@ void PhysicsWorld::PreStep(float dt) {
                 // A script moved the object: the body jumps there, keeping its velocity.
                 b->lastPos_ = p;
                 b->lastRot_ = q;
-                btTransform t = MakeTransform(p + q * b->comScaled_, q);
+                btTransform t = ToBt(p + q * b->comScaled_, q);
                 rb->setWorldTransform(t);
                 rb->setInterpolationWorldTransform(t);
                 rb->activate();
@@ -623,14 +592,14 @@ void PhysicsWorld::PreStep(float dt) {
         if (!b->triggers_.empty()) {
             const btTransform& t = rb->getWorldTransform();
             for (Collider* c : b->triggers_)
-                c->object_->setWorldTransform(t * MakeTransform(c->localPos_, c->localRot_));
+                c->object_->setWorldTransform(t * ToBt(c->localPos_, c->localRot_));
         }
     }
 }
 
 void PhysicsWorld::PostStep() {
     for (RigidBody* b : bodies_) {
-        btRigidBody* rb = b->body_;
+        btRigidBody* rb = b->body_.get();
         if (!rb || !b->inWorld_ || b->isKinematic || !rb->isActive()) continue;
         Object& o = b->GetObject();
         const btTransform& t = rb->getWorldTransform();

@@ -4,17 +4,10 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/BulletConversions.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace eng {
-namespace {
-btVector3 ToBt(const Vec3& v) {
-    return btVector3(v.x, v.y, v.z);
-}
-Vec3 FromBt(const btVector3& v) {
-    return Vec3(v.x(), v.y(), v.z());
-}
-}  // namespace
 
 void RigidBody::OnEnable() {
     if (auto* pw = PhysicsWorld::Instance()) pw->AddBody(this);
@@ -22,6 +15,13 @@ void RigidBody::OnEnable() {
 
 void RigidBody::OnDisable() {
     if (physics_) physics_->RemoveBody(this);
+}
+
+void RigidBody::DropBody(btDiscreteDynamicsWorld& world) {
+    if (body_ && inWorld_) world.removeRigidBody(body_.get());
+    inWorld_ = false;
+    body_.reset();
+    compound_.reset();
 }
 
 Vec3 RigidBody::Velocity() const {

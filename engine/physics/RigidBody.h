@@ -3,10 +3,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BulletPtr.h"
 #include "engine/physics/PhysicsProxy.h"
 
-class btRigidBody;
-class btCompoundShape;
+class btDiscreteDynamicsWorld;
 
 namespace eng {
 
@@ -52,7 +52,7 @@ public:
     // Wakes the body up.
     void WakeUp();
     // The Bullet body while it is in the physics world (vehicles build on it), else nullptr.
-    btRigidBody* Native() const { return body_; }
+    btRigidBody* Native() const { return body_.get(); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -60,9 +60,12 @@ public:
 
 private:
     friend class PhysicsWorld;
+    // Takes the Bullet body out of `world` and deletes it with its compound.
+    void DropBody(btDiscreteDynamicsWorld& world);
+
     PhysicsWorld* physics_ = nullptr;
-    btRigidBody* body_ = nullptr;
-    btCompoundShape* compound_ = nullptr;  // owned when the body needs one
+    BulletPtr<btCompoundShape> compound_;  // when the body has more than one shape or an offset one
+    BulletPtr<btRigidBody> body_;          // uses compound_ or its one collider's shape
     PhysicsProxy proxy_;
     std::vector<Collider*> solids_;    // colliders in the body's shape
     std::vector<Collider*> triggers_;  // trigger colliders moving with the body

@@ -6,10 +6,12 @@
 
 namespace eng {
 
-btCollisionShape* SphereCollider::CreateShape(const Vec3& scale) const {
+ColliderShape SphereCollider::CreateShape(const Vec3& scale) const {
     Vec3 a = glm::abs(scale);
     float r = std::max(radius * std::max(a.x, std::max(a.y, a.z)), 0.005f);
-    return new btSphereShape(r);
+    ColliderShape s;
+    s.shape = MakeBullet<btSphereShape>(r);
+    return s;
 }
 
 void SphereCollider::ShapeKey(float out[4]) const {

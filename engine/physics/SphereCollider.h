@@ -8,7 +8,7 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
 
-    btCollisionShape* CreateShape(const Vec3& scale) const override;
+    ColliderShape CreateShape(const Vec3& scale) const override;
     void ShapeKey(float out[4]) const override;
     static void Describe(FieldTable<SphereCollider>& t);
 };

@@ -1,8 +1,9 @@
 #include "engine/prefs/PrefStore.h"
 
-#include <cassert>
 #include <sqlite3.h>
 
+#include <cassert>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <utility>
@@ -40,12 +41,39 @@ bool QueryTexts(sqlite3* db, const char* sql, std::vector<std::string>& out, int
     return rc == SQLITE_OK;
 }
 
-// Errors that say the file itself is bad (as opposed to busy, locked or out of space).
+// Errors that say the file itself is bad (as opposed to busy, locked, read-only or out of space).
 bool IsCorruption(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN ||
-           primary == SQLITE_PERM || primary == SQLITE_FORMAT;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
+
+// Errors of a disk that has no room left (the journal or its index could not grow).
+bool IsOutOfSpace(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_FULL || primary == SQLITE_IOERR;
+}
+
+// A path as a "file:" URI (SQLite reads '?', '#' and '%' in it as URI syntax).
+std::string FileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    if (query) uri += std::string("?") + query;
+    return uri;
+}
+
+// The journal's own size is kept small: a store of a few kilobytes needs no megabytes of journal,
+// and on a nearly full disk the journal is what would fill it.
+constexpr int kAutoCheckpointPages = 16;
+constexpr int kJournalSizeLimit = 64 * 1024;
 
 // "20261222-230049" in local time, for the name of a file moved aside.
 std::string StampNow() {
@@ -106,6 +134,8 @@ bool PrefStore::Open(const std::string& dataDir) {
     failures_ = 0;
     reportedFailures_ = 0;
     failureReported_ = false;
+    readOnly_ = false;
+    path_.clear();
 
     std::string dir = dataDir.empty() ? DefaultDataDir() : dataDir;
     std::string why;
@@ -115,13 +145,39 @@ bool PrefStore::Open(const std::string& dataDir) {
         return false;
     }
     std::string path = (fs::path(dir) / "prefs.db").string();
+    std::error_code ec;
+    bool existed = fs::exists(path, ec);
     int rc = SQLITE_OK;
     OpenResult r = static_cast<OpenResult>(OpenFile(path, why, rc));
+    bool writeProtected = r == OpenResult::Ok && sqlite3_db_readonly(db_, "main") == 1;
+    if (writeProtected) {
+        // The file itself refuses writes: what it holds is already read.
+        CloseConnection();
+        why = "the file is write-protected";
+    }
+    if (writeProtected || (r == OpenResult::Unavailable && existed)) {
+        // A read-only folder or a full disk: the saved values can still be read.
+        std::string roWhy;
+        int roRc = SQLITE_OK;
+        OpenResult ro = writeProtected ? OpenResult::Ok : static_cast<OpenResult>(OpenFileReadOnly(path, roWhy, roRc));
+        if (ro == OpenResult::Ok) {
+            readOnly_ = true;
+            path_ = path;
+            LogWarning("prefs: the store file " + path + " can be read but not written (" + why +
+                       "); using its saved values and keeping changes in memory for this run");
+            return false;
+        }
+        if (ro == OpenResult::Corrupt) {
+            r = ro;
+            why = roWhy;
+        }
+    }
     if (r == OpenResult::Corrupt) {
         std::string aside;
         if (!MoveAside(path, aside)) {
             LogWarning("prefs: the store file " + path + " is unreadable (" + why +
                        ") and cannot be moved aside; preferences stay in memory for this run");
+            entries_.clear();
             return false;
         }
         LogWarning("prefs: the store file " + path + " is unreadable (" + why + "); moved it to " + aside +
@@ -140,30 +196,45 @@ bool PrefStore::Open(const std::string& dataDir) {
     return true;
 }
 
-int PrefStore::OpenFile(const std::string& path, std::string& why, int& rc) {
+void PrefStore::CloseConnection() {
+    sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+int PrefStore::OpenConnection(const std::string& path, const char* uriQuery, std::string& why, int& rc) {
     auto fail = [&](int code, const std::string& what) {
         rc = code;
         why = what;
-        if (db_) {
-            sqlite3_finalize(upsert_);
-            upsert_ = nullptr;
-            sqlite3_close(db_);
-            db_ = nullptr;
-        }
+        if (db_) CloseConnection();
         return static_cast<int>(IsCorruption(code) ? OpenResult::Corrupt : OpenResult::Unavailable);
     };
     std::error_code ec;
     bool existed = fs::exists(path, ec);
-    if (existed && !fs::is_regular_file(path, ec)) return fail(SQLITE_CANTOPEN, "not a regular file");
+    if (existed && !fs::is_regular_file(path, ec)) return fail(SQLITE_NOTADB, "not a regular file");
 
-    rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int flags = uriQuery ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string name = uriQuery ? FileUri(path, uriQuery) : path;
+    rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        // A file that cannot be opened is unreadable; a directory that refuses a new file is not.
+        // A directory that refuses a new file is not a damaged file.
         return fail(existed ? rc : SQLITE_READONLY, msg);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    return static_cast<int>(OpenResult::Ok);
+}
+
+int PrefStore::OpenFile(const std::string& path, std::string& why, int& rc) {
+    auto fail = [&](int code, const std::string& what) {
+        rc = code;
+        why = what;
+        if (db_) CloseConnection();
+        return static_cast<int>(IsCorruption(code) ? OpenResult::Corrupt : OpenResult::Unavailable);
+    };
+    if (int r = OpenConnection(path, nullptr, why, rc); r != static_cast<int>(OpenResult::Ok)) return r;
 
     std::vector<std::string> rows;
     if (!QueryTexts(db_, "PRAGMA journal_mode=WAL", rows, rc)) return fail(rc, sqlite3_errmsg(db_));
@@ -171,6 +242,10 @@ int PrefStore::OpenFile(const std::string& path, std::string& why, int& rc) {
         LogWarning("prefs: the store file " + path + " could not switch to WAL journal (" +
                    (rows.empty() ? std::string("no answer") : rows[0]) + ")");
     if ((rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
+    sqlite3_wal_autocheckpoint(db_, kAutoCheckpointPages);
+    rows.clear();
+    std::string limit = "PRAGMA journal_size_limit=" + std::to_string(kJournalSizeLimit);
+    if (!QueryTexts(db_, limit.c_str(), rows, rc)) return fail(rc, sqlite3_errmsg(db_));
 
     rows.clear();
     if (!QueryTexts(db_, "PRAGMA quick_check", rows, rc)) return fail(rc, sqlite3_errmsg(db_));
@@ -188,6 +263,49 @@ int PrefStore::OpenFile(const std::string& path, std::string& why, int& rc) {
     if ((rc = sqlite3_prepare_v2(db_, kUpsertSql, -1, &upsert_, nullptr)) != SQLITE_OK)
         return fail(rc, sqlite3_errmsg(db_));
     if (!LoadRows(path, why, rc)) return fail(rc, why);
+    // The store file gets its pages now (and takes in a journal left by a crash), so that a
+    // journal filling a small disk later can be copied into the file without growing it. Passive:
+    // another process reading the store does not hold up the start.
+    Exec(db_, "PRAGMA wal_checkpoint(PASSIVE)");
+    return static_cast<int>(OpenResult::Ok);
+}
+
+int PrefStore::OpenFileReadOnly(const std::string& path, std::string& why, int& rc) {
+    auto fail = [&](int code, const std::string& what) {
+        rc = code;
+        why = what;
+        if (db_) CloseConnection();
+        return static_cast<int>(IsCorruption(code) ? OpenResult::Corrupt : OpenResult::Unavailable);
+    };
+    // Reading a WAL store needs its shared-memory index, which a read-only folder or a full disk
+    // may refuse to make. Then the file is read as it stands ("immutable"), but only while no
+    // journal holds writes that it does not have yet.
+    std::error_code ec;
+    bool journalHolds = fs::exists(path + "-wal", ec) && fs::file_size(path + "-wal", ec) > 0 && !ec;
+    std::vector<std::string> rows;
+    bool read = false;
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        if (std::string_view(query) == "immutable=1" && journalHolds) break;
+        if (int r = OpenConnection(path, query, why, rc); r != static_cast<int>(OpenResult::Ok)) return r;
+        rows.clear();
+        if (QueryTexts(db_, "PRAGMA quick_check", rows, rc)) {
+            read = true;
+            break;
+        }
+        why = sqlite3_errmsg(db_);
+        if (IsCorruption(rc)) return fail(rc, why);
+        CloseConnection();
+    }
+    if (!read) return fail(rc, why);
+    if (rows.size() != 1 || rows[0] != "ok")
+        return fail(SQLITE_CORRUPT, "integrity check: " + (rows.empty() ? std::string("no answer") : rows[0]));
+    rows.clear();
+    if (!QueryTexts(db_, "SELECT name FROM pragma_table_info('prefs')", rows, rc)) return fail(rc, sqlite3_errmsg(db_));
+    if (!rows.empty() && rows != std::vector<std::string>{"key", "kind", "value"})
+        return fail(SQLITE_CORRUPT, "the prefs table has an unexpected layout");
+    // No table yet: nothing was ever saved.
+    if (!rows.empty() && !LoadRows(path, why, rc)) return fail(rc, why);
+    CloseConnection();
     return static_cast<int>(OpenResult::Ok);
 }
 
@@ -265,7 +383,11 @@ bool PrefStore::MoveAside(const std::string& path, std::string& aside) {
 // ---- Closing -----------------------------------------------------------------------------
 
 bool PrefStore::Close() {
-    if (!db_) return true;
+    if (!db_) {
+        readOnly_ = false;
+        path_.clear();
+        return true;
+    }
     Flush();
     StopWriter();
     bool ok = true;
@@ -281,10 +403,7 @@ bool PrefStore::Close() {
         retained_.Reset();
         keptBack_ = 0;
     }
-    sqlite3_finalize(upsert_);
-    upsert_ = nullptr;
-    sqlite3_close(db_);
-    db_ = nullptr;
+    CloseConnection();
     path_.clear();
     retryWanted_ = false;
     failureReported_ = false;
@@ -418,6 +537,11 @@ void PrefStore::WaitForWriter() {
     idle_.wait(lk, [&] { return !kick_ && !busy_; });
 }
 
+bool PrefStore::WaitForWriter(int timeoutMs) {
+    std::unique_lock<std::mutex> lk(mutex_);
+    return idle_.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return !kick_ && !busy_; });
+}
+
 void PrefStore::ReportWriterState() {
     int failures = failures_.load();
     if (failures != reportedFailures_) {
@@ -506,10 +630,23 @@ bool PrefStore::WriteBatch(const Batch& retained, const Batch& fresh, std::strin
         why = "disk I/O error (simulated)";
         return false;
     }
+    int rc = WriteOnce(retained, fresh, why);
+    if (rc != SQLITE_OK && IsOutOfSpace(rc)) {
+        // The journal itself may be what fills the disk: copy it into the store file, cut it to
+        // nothing and try once more. Still full: the values are kept and retried later.
+        Exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
+        std::string again;
+        rc = WriteOnce(retained, fresh, again);
+        if (rc != SQLITE_OK) why = again;
+    }
+    return rc == SQLITE_OK;
+}
+
+int PrefStore::WriteOnce(const Batch& retained, const Batch& fresh, std::string& why) {
     int rc = Exec(db_, "BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) {
         why = sqlite3_errmsg(db_);
-        return false;
+        return rc;
     }
     for (const Batch* b : {&retained, &fresh}) {
         for (size_t i = 0; i < b->count && rc == SQLITE_OK; ++i) {
@@ -533,9 +670,8 @@ bool PrefStore::WriteBatch(const Batch& retained, const Batch& fresh, std::strin
     if (rc != SQLITE_OK) {
         why = sqlite3_errmsg(db_);
         Exec(db_, "ROLLBACK");
-        return false;
     }
-    return true;
+    return rc;
 }
 
 void PrefStore::ForgetAllForTest() {

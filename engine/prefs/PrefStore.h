@@ -56,15 +56,19 @@ public:
     static PrefStore& Instance();
 
     // Opens `dataDir`/prefs.db (empty: DefaultDataDir()), creating the directory and the file.
-    // A corrupt or unreadable file is moved aside and the store starts empty; a directory that
-    // cannot be written leaves the store in memory. Returns true when the store is on disk.
+    // A damaged file is moved aside and the store starts empty. A file that can be read but not
+    // written (a read-only folder, a full disk) is read once: its values are used and writes
+    // stay in memory (IsReadOnly). A directory where no file can be made leaves the store in
+    // memory. Returns true when the store is on disk.
     bool Open(const std::string& dataDir);
     // Commits every pending write synchronously, stops the writer and closes the file; the
     // values stay readable in memory. Returns false when some write could not be stored.
     bool Close();
-    // True while a store file is open (false for a store in memory only).
+    // True while a store file is open for writing (false for a store in memory only).
     bool IsOnDisk() const { return db_ != nullptr; }
-    // The store file's path (empty when in memory).
+    // True when the values came from a store file that cannot be written; writes stay in memory.
+    bool IsReadOnly() const { return readOnly_; }
+    // The store file's path (empty when in memory only).
     const std::string& FilePath() const { return path_; }
 
     // Whether the key holds a value of any kind.
@@ -97,6 +101,8 @@ public:
     int PendingWrites() const;
     // Blocks until the writer has finished what it was handed (tests and tools only).
     void WaitForWriter();
+    // The same for at most `timeoutMs` (the app going to the background); false on time-out.
+    bool WaitForWriter(int timeoutMs);
     // Test hook: an in-memory store (never opened on disk) forgets every value, as a fresh install.
     void ForgetAllForTest();
     // Test hook: while set, every disk write fails as an I/O error would.
@@ -124,12 +130,16 @@ private:
 
     Map::value_type& Slot(std::string_view key);
     int OpenFile(const std::string& path, std::string& why, int& rc);
+    int OpenFileReadOnly(const std::string& path, std::string& why, int& rc);
+    int OpenConnection(const std::string& path, const char* uriQuery, std::string& why, int& rc);
+    void CloseConnection();
     bool LoadRows(const std::string& path, std::string& why, int& rc);
     static bool MoveAside(const std::string& path, std::string& aside);
     void StartWriter();
     void StopWriter();
     void WriterLoop();
     bool WriteBatch(const Batch& retained, const Batch& fresh, std::string& why);
+    int WriteOnce(const Batch& retained, const Batch& fresh, std::string& why);
     void MergeInto(Batch& retained, const Batch& fresh);
     void ReportWriterState();
 
@@ -140,6 +150,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     int busyTimeoutMs_ = 2000;
+    bool readOnly_ = false;
 
     // Shared with the writer thread, under mutex_.
     mutable std::mutex mutex_;

@@ -50,6 +50,14 @@ bool ParseWhole(const std::string& text, T& out) {
     return r.ec == std::errc() && r.ptr == end && !text.empty();
 }
 
+// A store whose file could not be opened at all shows nothing of what was saved: say so rather
+// than list nothing.
+bool Opened(const PrefStore& store, const std::string& dataDir, std::ostream& err) {
+    if (store.IsOnDisk() || store.IsReadOnly()) return true;
+    err << "prefs: cannot open the store in " << dataDir << "\n";
+    return false;
+}
+
 }  // namespace
 
 int RunPrefsCli(const std::vector<std::string>& argsIn, const std::string& dataDir, std::ostream& out,
@@ -62,6 +70,7 @@ int RunPrefsCli(const std::vector<std::string>& argsIn, const std::string& dataD
     if (cmd == "list") {
         if (args.size() != 1) return Usage(err, "list takes no arguments");
         PrefStore store(dataDir);
+        if (!Opened(store, dataDir, err)) return 1;
         for (auto& key : store.Keys())
             out << key << ' ' << PrefKindName(*store.KindOf(key)) << ' ' << Escaped(ValueText(store, key)) << "\n";
         return 0;
@@ -69,6 +78,7 @@ int RunPrefsCli(const std::vector<std::string>& argsIn, const std::string& dataD
     if (cmd == "get") {
         if (args.size() != 2) return Usage(err, "get takes one key");
         PrefStore store(dataDir);
+        if (!Opened(store, dataDir, err)) return 1;
         if (!store.HasKey(args[1])) {
             err << "prefs: no key " << args[1] << "\n";
             return 1;

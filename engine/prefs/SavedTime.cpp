@@ -29,11 +29,13 @@ bool Digits(std::string_view s, size_t pos, size_t n, int& out) {
     return true;
 }
 
-// Whole seconds since the epoch that the clock can hold, as a time point.
+// Whole seconds since the epoch that the clock can hold, as a time point. The formatter and the
+// parser share this range, so every text written reads back.
 std::optional<WallClock::TimePoint> FromSeconds(long long secs) {
     using Dur = WallClock::TimePoint::duration;
-    constexpr long long maxSecs = std::chrono::duration_cast<std::chrono::seconds>(Dur::max()).count() - 1;
-    constexpr long long minSecs = std::chrono::duration_cast<std::chrono::seconds>(Dur::min()).count() + 1;
+    // Casting to seconds rounds toward zero: the last whole second at the top, the first at the bottom.
+    constexpr long long maxSecs = std::chrono::duration_cast<std::chrono::seconds>(Dur::max()).count();
+    constexpr long long minSecs = std::chrono::duration_cast<std::chrono::seconds>(Dur::min()).count();
     if (secs > maxSecs || secs < minSecs) return std::nullopt;
     return WallClock::TimePoint(std::chrono::duration_cast<Dur>(std::chrono::seconds(secs)));
 }
@@ -53,6 +55,8 @@ SavedTimeText FormatSavedTimeText(WallClock::TimePoint t) {
     };
     if (t == EarliestSavedTime()) return earliest();
     auto secs = std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
+    // The first fraction of a second of the clock's range has no whole second the clock holds.
+    if (!FromSeconds(secs)) return earliest();
     std::time_t tt = static_cast<std::time_t>(secs);
     std::tm tm{};
     if (!localtime_r(&tt, &tm)) return earliest();

@@ -17,8 +17,11 @@ inline constexpr std::string_view kEarliestSavedTimeText = "0001-01-01 00:00:00"
 // It formats to kEarliestSavedTimeText, and that text parses back to it.
 WallClock::TimePoint EarliestSavedTime();
 
-// The local date and time of `t`, fractions of a second dropped. Times before the clock's
-// range or outside the years 1-9999 format as the earliest date.
+// The local date and time of `t`, fractions of a second dropped. Every text it writes reads
+// back through ParseSavedTime to that whole second, up to the last second of the clock's range
+// (an hour repeated when summer time ends aside, see below). A time it cannot write so (the
+// first fraction of a second of the clock's range, whose whole second the clock cannot hold, or
+// a year outside 1-9999) is written as the earliest date, which reads back as EarliestSavedTime().
 std::string FormatSavedTime(WallClock::TimePoint t);
 
 // The same text in a buffer of its own, for saves that must not touch the heap (a countdown

@@ -50,12 +50,24 @@ int MeshLibrary::File(const std::string& path) {
     entry->key = key;
     std::string error;
     if (!LoadGltfMesh(path, entry->mesh, error)) {
-        LogWarning("mesh \"" + path + "\": " + error + "; drawing a box instead");
+        LogWarning("mesh \"" + path + "\": " + error + "; drawing a placeholder box instead");
         entry->mesh = Mesh{};
     }
     bool ok = !entry->mesh.vertices.empty();
     int added = Append(std::move(entry));
     return ok ? added : -1;
+}
+
+int MeshLibrary::Placeholder(const Vec3& size) {
+    char key[128];
+    std::snprintf(key, sizeof key, "#placeholder %.4g %.4g %.4g", size.x, size.y, size.z);
+    int id = FindKey(key);
+    if (id >= 0) return id;
+    auto entry = std::make_unique<Entry>();
+    entry->key = key;
+    entry->mesh = Primitives::Make(PrimitiveShape::Box, size, 0);
+    for (auto& v : entry->mesh.vertices) v.color = PackColor(Vec4(1.0f, 0.0f, 1.0f, 1.0f));
+    return Append(std::move(entry));
 }
 
 int MeshLibrary::Custom(const std::string& name, Mesh mesh) {

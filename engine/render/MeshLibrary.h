@@ -17,6 +17,8 @@ public:
     static int Primitive(PrimitiveShape shape, const Vec3& size, int segments);
     // Id of a mesh loaded from a glTF file under the project root; -1 (with one warning) when unreadable.
     static int File(const std::string& path);
+    // Id of the box drawn in place of a model that could not be read: `size`, in magenta.
+    static int Placeholder(const Vec3& size);
     // Id of a mesh made by code under a unique name (replaces an earlier one of that name).
     static int Custom(const std::string& name, Mesh mesh);
     static const Mesh& Get(int id);

@@ -10,7 +10,11 @@ namespace eng {
 
 int MeshRenderer::MeshId() {
     if (meshId_ >= 0) return meshId_;
-    if (!mesh.empty()) meshId_ = MeshLibrary::File(mesh);
+    if (!mesh.empty()) {
+        meshId_ = MeshLibrary::File(mesh);
+        // A model that cannot be read shows as a box of the size asked for, in a colour no scene uses.
+        if (meshId_ < 0) meshId_ = MeshLibrary::Placeholder(size);
+    }
     if (meshId_ < 0) {
         PrimitiveShape s = PrimitiveShape::Box;
         if (!PrimitiveShapeByName(shape, s))

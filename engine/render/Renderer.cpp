@@ -290,8 +290,39 @@ unsigned Renderer::Compile(const char* vs, const char* fs, std::string& error) {
 }
 
 bool Renderer::Init(void* (*getProc)(const char*), std::string& error) {
+    getProc_ = getProc;
+    return CreateResources(error);
+}
+
+void Renderer::ContextLost() {
+    // The names belonged to the old context: deleting them now would hit the new one's objects.
+    ready_ = false;
+    lost_ = true;
+    sceneProgram_ = skyProgram_ = blobProgram_ = uiProgram_ = 0;
+    instanceVbo_ = blobVao_ = blobQuadVbo_ = blobInstVbo_ = skyVao_ = skyVbo_ = skyIbo_ = 0;
+    uiVao_ = uiVbo_ = uiIbo_ = 0;
+    instanceCapacity_ = blobCapacity_ = uiVertexCapacity_ = uiIndexCapacity_ = 0;
+    meshes_.clear();    // uploaded again as renderers draw them
+    batches_.clear();   // rebuilt from the static renderers
+    staticVersion_ = 0;
+    textures_.clear();  // every texture of the store uploaded again
+    textureVersions_.clear();
+    reportedError_ = false;
+}
+
+bool Renderer::Recreate(std::string& error) {
+    if (!getProc_) {
+        error = "the renderer was never initialised";
+        return false;
+    }
+    if (!CreateResources(error)) return false;
+    Log("renderer: GL objects made again on a new context");
+    return true;
+}
+
+bool Renderer::CreateResources(std::string& error) {
     const char* missing = nullptr;
-    if (!gl_.Load(getProc, missing)) {
+    if (!gl_.Load(getProc_, missing)) {
         error = std::string("OpenGL function missing: ") + missing;
         return false;
     }
@@ -395,6 +426,8 @@ bool Renderer::Init(void* (*getProc)(const char*), std::string& error) {
     translucent_.reserve(64);
     CheckErrors("init");
     ready_ = true;
+    lost_ = false;
+    reportedRecreateFailure_ = false;
     return true;
 }
 
@@ -645,6 +678,14 @@ void Renderer::Warm(int width, int height) {
 }
 
 void Renderer::Render(int width, int height, const UIDrawList* ui) {
+    if (lost_ && width > 0 && height > 0) {
+        std::string error;
+        if (!Recreate(error)) {
+            if (!reportedRecreateFailure_) LogWarning("renderer: cannot rebuild on the new GL context: " + error);
+            reportedRecreateFailure_ = true;
+            return;
+        }
+    }
     if (!ready_ || width <= 0 || height <= 0) return;
     stats_.drawCalls = stats_.triangles = stats_.instances = stats_.staticBatches = stats_.shadows = 0;
     if (staticVersion_ != MeshRenderer::StaticVersion()) RebuildStatic();

@@ -36,6 +36,15 @@ public:
 
     // Loads GL and builds the shaders; the context must be current. False with `error` set.
     bool Init(void* (*getProc)(const char*), std::string& error);
+    // The GL context went away (a phone may drop it while the app is in the background): forgets
+    // every GL object without deleting it. The CPU side stays (meshes, the texture store's
+    // pixels), and the next Render builds everything again on the context current then.
+    void ContextLost();
+    // True from ContextLost until the rebuild.
+    bool IsContextLost() const { return lost_; }
+    // Builds every GL object again on the current context now (Render does it by itself);
+    // false with `error` set.
+    bool Recreate(std::string& error);
     // Draws a triangle with every program and state a frame uses, so the driver has compiled them
     // before the first real frame. Touches no scene data (the scene may be loading meanwhile).
     void Warm(int width, int height);
@@ -87,6 +96,8 @@ private:
     };
     void AddShadowPart(MeshRenderer* r, int meshId, const Mat4& m);
     void FinishShadows();
+    // Loads the entry points and makes the programs and fixed buffers on the current context.
+    bool CreateResources(std::string& error);
     unsigned Compile(const char* vs, const char* fs, std::string& error);
     void SetupMeshVao(unsigned vao, unsigned vbo, unsigned ibo);
     GpuMesh& Upload(int meshId);
@@ -96,8 +107,11 @@ private:
     void CheckErrors(const char* where);
 
     GLApi gl_;
+    void* (*getProc_)(const char*) = nullptr;
     bool gles_;
     bool ready_ = false;
+    bool lost_ = false;
+    bool reportedRecreateFailure_ = false;
     bool reportedError_ = false;
     unsigned sceneProgram_ = 0, skyProgram_ = 0, blobProgram_ = 0, uiProgram_ = 0;
     unsigned instanceVbo_ = 0, blobVao_ = 0, blobQuadVbo_ = 0, blobInstVbo_ = 0, skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;

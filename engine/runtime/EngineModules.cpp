@@ -56,6 +56,11 @@ void AddEngineSystems(EngineHost& host) {
     host.scenarioHooks.prefRead = [&prefs](const std::string& kind, const std::string& key, Value& out) {
         return prefs.ReadValue(kind, key, out);
     };
+    host.scenarioHooks.prefWrite = [&prefs](const std::string& key, const Value& v) {
+        if (auto* i = std::get_if<int>(&v)) prefs.SetInt(key, *i);
+        else if (auto* f = std::get_if<float>(&v)) prefs.SetFloat(key, *f);
+        else if (auto* s = std::get_if<std::string>(&v)) prefs.SetString(key, *s);
+    };
 
     host.AddSystem<UISystem>();
     host.AddSystem<PhysicsWorld>();

@@ -37,6 +37,7 @@ const InputMap::KeyBinding kKeys[] = {
     {SDL_SCANCODE_K, {A::Attack, kNone, kNone}},
     {SDL_SCANCODE_ESCAPE, {A::Pause, kNone, kNone}},
     {SDL_SCANCODE_P, {A::Pause, kNone, kNone}},
+    {SDL_SCANCODE_AC_BACK, {A::Pause, kNone, kNone}},  // the phone's back key or gesture
     {SDL_SCANCODE_F12, {A::Screenshot, kNone, kNone}},
     {SDL_SCANCODE_F11, {A::Fullscreen, kNone, kNone}},
 };

@@ -15,7 +15,7 @@ namespace eng {
 //   H           Siren                        G           Horn
 //   Q           IndicatorLeft                R           IndicatorRight
 //   X / PgUp    Ascend                       Z / PgDn    Descend
-//   Left Ctrl, K Attack                      Esc, P      Pause
+//   Left Ctrl, K Attack                      Esc, P, Back Pause (Back: the phone's back key)
 //   F12         Screenshot                   F11         Fullscreen
 // Menus: the arrows (and the d-pad) also move the focus (UIUp...), Tab cycles it (UINext), and
 // Enter, keypad Enter, Space and the gamepad's A press the focused button (UISubmit).

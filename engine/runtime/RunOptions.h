@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Device.h"
+
 namespace eng {
 
 // How the game was started (command line).
@@ -15,9 +17,13 @@ struct RunOptions {
     std::string ads = "online"; // advert fill: online, offline, slow
     int width = 1280;
     int height = 720;
-    std::string screenshotDir = "screenshots";
+    std::string screenshotDir;  // empty: screenshots/ in the data directory
     double maxSeconds = 0;      // headless without a scenario: stop after this much game time (0: run on)
     bool quiet = false;         // no echo of info log lines
+    // --safe-area L,T,R,B: edges kept clear, in logical pixels, in place of what the device
+    // reports (trying phone layouts on a desktop window or headless).
+    bool safeAreaSet = false;
+    ScreenInsets safeArea;
 };
 
 }  // namespace eng

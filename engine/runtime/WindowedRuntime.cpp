@@ -14,9 +14,13 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/BackgroundPause.h"
+#include "engine/runtime/DeviceInsets.h"
 #include "engine/runtime/InputMap.h"
+#include "engine/runtime/Lifecycle.h"
 #include "engine/runtime/Screenshot.h"
 #include "engine/ui/UIDrawList.h"
 #include "engine/ui/UISystem.h"
@@ -31,6 +35,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kMouseId = 0;
 constexpr int64_t kFingerBase = 1000;
+#ifdef __ANDROID__
+constexpr bool kPhone = true;
+#else
+constexpr bool kPhone = false;
+#endif
 
 struct WindowState {
     SDL_Window* window = nullptr;
@@ -40,7 +49,12 @@ struct WindowState {
     int drawW = 0, drawH = 0;
     bool fullscreen = false;
     BackgroundPause pause;
+    std::unique_ptr<Lifecycle> life;
     bool minimised = false;
+    // The --safe-area option, in place of what the device reports.
+    bool insetsGiven = false;
+    ScreenInsets givenInsets;
+    uint32_t insetsVersion = 0;
     std::array<bool, SDL_NUM_SCANCODES> keys{};
     std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons{};
     SDL_GameController* pad = nullptr;
@@ -64,6 +78,18 @@ void RefreshAction(WindowState& w, Action a) {
     Input::SetHeld(a, held);
 }
 
+// The safe area: the option's insets as they are, or the device's (drawable pixels) in logical pixels.
+void UpdateInsets(WindowState& w) {
+    w.insetsVersion = DeviceInsets::Version();
+    if (w.insetsGiven) {
+        Screen::safeInsets = w.givenInsets;
+        return;
+    }
+    ScreenInsets d = DeviceInsets::Get();
+    float s = Screen::dpiScale > 0.0f ? Screen::dpiScale : 1.0f;
+    Screen::safeInsets = {d.left / s, d.top / s, d.right / s, d.bottom / s};
+}
+
 void UpdateScreenSize(WindowState& w) {
     int lw = 0, lh = 0;
     SDL_GetWindowSize(w.window, &lw, &lh);
@@ -73,18 +99,12 @@ void UpdateScreenSize(WindowState& w) {
         Screen::height = lh;
         Screen::dpiScale = static_cast<float>(w.drawW) / static_cast<float>(lw);
     }
-}
-
-void EnterBackground(WindowState& w, EngineHost& host) {
-    if (!w.pause.Enter()) return;
-    host.OnBackground();
-    Log("window in the background: game time held");
-}
-
-void LeaveBackground(WindowState& w, EngineHost& host) {
-    if (!w.pause.Leave()) return;
-    if (auto* audio = host.GetWorld().GetSystem<AudioSystem>()) audio->SetDevicePaused(false);
-    Log("window in the foreground: game time runs again");
+    // Touch targets are sized in millimetres on the glass; the display knows how many pixels that is.
+    float ddpi = 0.0f;
+    int display = SDL_GetWindowDisplayIndex(w.window);
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 1.0f)
+        Screen::dpi = ddpi / (Screen::dpiScale > 0.0f ? Screen::dpiScale : 1.0f);
+    UpdateInsets(w);
 }
 
 std::string ShotName(const std::string& dir) {
@@ -92,31 +112,31 @@ std::string ShotName(const std::string& dir) {
     std::time_t t = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
-    return (dir.empty() ? std::string("screenshots") : dir) + "/shot-" + stamp + "-" + std::to_string(++counter) + ".png";
+    return dir + "/shot-" + stamp + "-" + std::to_string(++counter) + ".png";
 }
 
-void HandleEvent(WindowState& w, EngineHost& host, const SDL_Event& e) {
+// App events (background, foreground, terminating, low memory, context reset) are not here: the
+// lifecycle's event watch has handled them by the time they reach the queue.
+void HandleEvent(WindowState& w, const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: Device::Quit(); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST: EnterBackground(w, host); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: w.life->EnterBackground("window"); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     w.minimised = true;
-                    EnterBackground(w, host);
+                    w.life->EnterBackground("window");
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
                     w.minimised = false;
-                    LeaveBackground(w, host);
+                    w.life->LeaveBackground("window");
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(w); break;
                 default: break;
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND: EnterBackground(w, host); break;
-        case SDL_APP_DIDENTERFOREGROUND: LeaveBackground(w, host); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;
@@ -227,13 +247,18 @@ int RunWindowed(EngineHost& host) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Phones: landscape either way up, and the back key arrives as a key (the game's Pause)
+    // instead of closing the app.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    const bool gles = o.gles || kPhone;  // phones have GLES only
     // Phones use EGL; under X11 SDL would use GLX for GLES too unless told otherwise.
-    if (o.gles) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (gles) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "error: no window: %s (use --headless)\n", SDL_GetError());
         return 3;
     }
-    if (o.gles) {
+    if (gles) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -246,18 +271,24 @@ int RunWindowed(EngineHost& host) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     WindowState w;
-    w.window = SDL_CreateWindow("Siren City", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // On the phone the game fills the screen with the system bars hidden (SDL's activity goes
+    // immersive for a full-screen window); the desktop opens a window.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (kPhone) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w.fullscreen = kPhone;
+    w.insetsGiven = o.safeAreaSet;
+    w.givenInsets = o.safeArea;
+    w.window = SDL_CreateWindow("Siren City", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (w.window) w.context = SDL_GL_CreateContext(w.window);
     if (!w.window || !w.context) {
-        std::fprintf(stderr, "error: no %s context: %s\n", o.gles ? "GLES 3.0" : "GL 3.3", SDL_GetError());
+        std::fprintf(stderr, "error: no %s context: %s\n", gles ? "GLES 3.0" : "GL 3.3", SDL_GetError());
         if (w.window) SDL_DestroyWindow(w.window);
         SDL_Quit();
         return 3;
     }
     SDL_GL_MakeCurrent(w.window, w.context);
     SDL_GL_SetSwapInterval(0);  // frames are paced by the loop (vsync is often missing anyway)
-    w.renderer = std::make_unique<Renderer>(o.gles);
+    w.renderer = std::make_unique<Renderer>(gles);
     std::string error;
     if (!w.renderer->Init(GetProc, error)) {
         std::fprintf(stderr, "error: renderer: %s\n", error.c_str());
@@ -271,10 +302,28 @@ int RunWindowed(EngineHost& host) {
     current = &w;
     Device::urlOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
 
-    std::string shotDir = o.screenshotDir.empty() ? std::string("screenshots") : o.screenshotDir;
+    // Screenshots go with the rest of the player's data unless told where.
+    std::string shotDir = o.screenshotDir.empty() ? (o.dataDir.empty() ? DefaultDataDir() : o.dataDir) + "/screenshots"
+                                                  : o.screenshotDir;
     host.scenarioHooks.screenshot = [shotDir](const std::string& name) {
         return TakeScreenshot(shotDir + "/" + name + ".png");
     };
+
+    // Background, foreground, the end and low memory, handled inside SDL's call as phones need.
+    Lifecycle::Hooks hooks;
+    hooks.toBackground = [&host] { host.OnBackground(); };
+    AudioSystem* audio = nullptr;  // once the host has booted
+    hooks.toForeground = [&audio] {
+        if (audio) audio->SetDevicePaused(false);
+    };
+    hooks.contextLost = [&w] {
+        // SDL made a new context current (Android) in place of the lost one.
+        if (SDL_GLContext now = SDL_GL_GetCurrentContext()) w.context = now;
+        w.renderer->ContextLost();
+    };
+    hooks.terminate = [] { Device::Quit(); };
+    w.life = std::make_unique<Lifecycle>(w.pause, PrefStore::Instance(), std::move(hooks));
+    w.life->Watch();
 
     int code = 0;
     // The driver compiles the shaders on a helper thread that borrows the GL context while this
@@ -293,6 +342,7 @@ int RunWindowed(EngineHost& host) {
     if (!booted) {
         code = host.ExitCode();
     } else {
+        audio = host.GetWorld().GetSystem<AudioSystem>();
         UpdateScreenSize(w);
         std::unique_ptr<ScenarioPlayer> player;
         if (!o.scenario.empty()) {
@@ -311,7 +361,9 @@ int RunWindowed(EngineHost& host) {
         while (code == 0) {
             auto frameStart = Clock::now();
             SDL_Event e;
-            while (SDL_PollEvent(&e)) HandleEvent(w, host, e);
+            while (SDL_PollEvent(&e)) HandleEvent(w, e);
+            w.life->Service();
+            if (w.insetsVersion != DeviceInsets::Version()) UpdateInsets(w);
             if (Device::QuitRequested()) break;
             if (Input::Pressed(Action::Fullscreen)) {
                 w.fullscreen = !w.fullscreen;
@@ -388,6 +440,7 @@ int RunWindowed(EngineHost& host) {
             else std::fprintf(stderr, "FAILED %s\n", player->Failure().c_str());
         }
     }
+    w.life.reset();  // no app events into a host that is shutting down
     host.Shutdown();
     current = nullptr;
     w.renderer.reset();

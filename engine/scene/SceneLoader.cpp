@@ -1,9 +1,12 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPath.h"
 
 namespace eng {
 
@@ -83,11 +86,20 @@ static bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
+// Deepest nesting of arrays and objects a scene or prefab file may have. Deeper text is refused
+// before it is parsed, so no copy or message of a value recurses without bound.
+constexpr int kMaxJsonDepth = 256;
+
+// Every failure of the JSON reader (syntax, numbers it cannot hold) becomes `error`.
 static std::unique_ptr<Json> ParseJson(const std::string& text, std::string& error) {
+    if (!JsonNestingWithin(text, kMaxJsonDepth)) {
+        error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return nullptr;
+    }
     try {
         return std::make_unique<Json>(Json::parse(text));
-    } catch (const Json::parse_error& e) {
-        error = e.what();
+    } catch (const Json::exception& e) {
+        error = JsonErrorText(e);
         return nullptr;
     }
 }
@@ -112,10 +124,18 @@ bool SceneLoader::LoadText(const std::string& text, const std::string& file, std
         return false;
     }
     docs_.push_back(std::move(doc));
-    bool ok = Build(*docs_.back(), file) && problems.size() == before;
+    bool ok = false;
+    try {
+        ok = Build(*docs_.back(), file) && problems.size() == before;
+    } catch (const Json::exception& e) {
+        // A value read without a look at its type first; the field loaders report their own.
+        Problem(file, "", JsonErrorText(e));
+    }
     if (!ok) {
-        for (auto it = created_.rbegin(); it != created_.rend(); ++it) world_.DestroyImmediate(*it);
+        // One sweep for the whole scene: a big file that fails at its end rolls back in linear time.
+        world_.DestroyImmediate(created_);
         created_.clear();
+        pending_.clear();
         world_.suspendCallbacks = false;
         return false;
     }
@@ -160,7 +180,12 @@ bool SceneLoader::Build(const Json& doc, const std::string& file) {
                 Problem(p.file, ptr, "field '" + key + "' of '" + type->name + "' cannot be set in a scene");
                 continue;
             }
-            f->load(p.component, value, binder, ptr);
+            try {
+                f->load(p.component, value, binder, ptr);
+            } catch (const Json::exception& e) {
+                Problem(p.file, ptr, JsonErrorText(e));
+                continue;
+            }
             if (f->minLength > 0 && f->length && f->length(p.component) < f->minLength)
                 Problem(p.file, ptr,
                         "'" + key + "' has " + std::to_string(f->length(p.component)) + " entries; the script uses " +
@@ -168,14 +193,17 @@ bool SceneLoader::Build(const Json& doc, const std::string& file) {
         }
     }
     // Arrays the script indexes must be present even when the file leaves them out.
+    std::set<std::pair<const Component*, std::string_view>> setSomewhere;  // filled on first need
+    bool filled = false;
     for (const Pending& p : pending_) {
         for (const TypeInfo* t = p.component->Type(); t; t = t->base)
             for (auto& f : t->fields)
                 if (f.minLength > 0 && !p.fields->contains(f.name) && f.length && f.length(p.component) < f.minLength) {
-                    bool later = false;  // an override may set it
-                    for (const Pending& q : pending_)
-                        if (q.component == p.component && q.fields->contains(f.name)) later = true;
-                    if (!later)
+                    if (!filled)  // an override may set it
+                        for (const Pending& q : pending_)
+                            for (auto& [key, value] : q.fields->items()) setSomewhere.emplace(q.component, key);
+                    filled = true;
+                    if (!setSomewhere.count({p.component, f.name}))
                         Problem(p.file, p.pointer,
                                 "'" + t->name + "." + f.name + "' needs " + std::to_string(f.minLength) + " entries");
                 }
@@ -203,6 +231,14 @@ const Json* SceneLoader::Prefab(const std::string& name, const std::string& file
         Problem(path, "", "a prefab file is one object");
         return nullptr;
     }
+    // A note for readers (which script writes the file), as in a scene file; not an object key.
+    if (auto d = doc->find("description"); d != doc->end()) {
+        if (!d->is_string()) {
+            Problem(path, "/description", "expected a string");
+            return nullptr;
+        }
+        doc->erase(d);
+    }
     return (prefabs_[name] = std::move(doc)).get();
 }
 
@@ -210,7 +246,6 @@ bool SceneLoader::ApplyObjectKeys(Object* o, const Json& j, const std::string& f
     bool ok = true;
     for (auto& [key, value] : j.items()) {
         std::string p = ptr + "/" + JsonPointerKey(key);
-        bool vecOk = true;
         if (key == "name") {
             if (value.is_string()) o->name = value.get<std::string>();
             else Problem(file, p, "expected a string"), ok = false;
@@ -220,23 +255,26 @@ bool SceneLoader::ApplyObjectKeys(Object* o, const Json& j, const std::string& f
         } else if (key == "active") {
             if (value.is_boolean()) o->SetActive(value.get<bool>());
             else Problem(file, p, "expected true or false"), ok = false;
-        } else if (key == "position") {
-            Vec3 v = JsonVec3(value, vecOk);
-            if (vecOk) o->local.position = v;
-        } else if (key == "rotation") {
-            Vec3 v = JsonVec3(value, vecOk);
-            if (vecOk) o->local.rotation = QuatFromEuler(v);
-        } else if (key == "scale") {
-            Vec3 v = JsonVec3(value, vecOk);
-            if (vecOk) o->local.scale = v;
-        } else if (allowStructure && (key == "components" || key == "children" || key == "prefab" || key == "overrides")) {
+        } else if (key == "position" || key == "rotation" || key == "scale") {
+            Value v;
+            std::string why;
+            if (!JsonToValue(value, v, "vec3", &why)) {
+                Problem(file, p, why);
+                ok = false;
+                continue;
+            }
+            Vec3 x = std::get<Vec3>(v);
+            if (key == "position")
+                o->local.position = x;
+            else if (key == "rotation")
+                o->local.rotation = QuatFromEuler(x);
+            else
+                o->local.scale = x;
+        } else if (allowStructure &&
+                   (key == "components" || key == "children" || key == "prefab" || key == "overrides")) {
             // handled by the caller
         } else {
             Problem(file, p, "unknown key");
-            ok = false;
-        }
-        if (!vecOk) {
-            Problem(file, p, "expected [x, y, z]");
             ok = false;
         }
     }
@@ -278,19 +316,8 @@ void SceneLoader::ApplyOverrides(Object* root, const Json& overrides, const std:
             continue;
         }
         // "Path#Type" patches a component, "Path" the object itself.
-        std::string objPath = path, typeName;
-        size_t lastSlash = path.rfind('/');
-        size_t segStart = lastSlash == std::string::npos ? 0 : lastSlash + 1;
-        std::string seg = path.substr(segStart);
-        long idx;
-        size_t hash = seg.find('#', 1);
-        if (!seg.empty() && seg[0] == '#' && !IsIndexSegment(seg, idx) && hash == std::string::npos) {
-            typeName = seg.substr(1);
-            objPath = path.substr(0, segStart);
-        } else if (hash != std::string::npos) {
-            typeName = seg.substr(hash + 1);
-            objPath = path.substr(0, segStart + hash);
-        }
+        ObjectPath ref(path);
+        std::string objPath(ref.Path()), typeName(ref.Type());
         Object* target = FindRelative(root, objPath);
         if (!target) {
             Problem(file, p, "the prefab has no object at '" + objPath + "'");

@@ -20,6 +20,12 @@ LayoutRect Canvas::ScreenRect() const {
     LayoutRect r;
     r.min = Vec2(0.0f);
     r.max = Vec2(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+    if (safeArea) {
+        // The scale stays that of the whole screen: an inset moves things, it does not shrink them.
+        ScreenArea s = Screen::safeArea();
+        r.min = Vec2(s.x, s.y);
+        r.max = Vec2(s.x + s.width, s.y + s.height);
+    }
     r.pivot = r.Centre();
     r.scale = ScaleFactor();
     return r;
@@ -53,6 +59,7 @@ void Canvas::Describe(FieldTable<Canvas>& t) {
     t.Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
     t.Field("keyboardNavigation", &Canvas::keyboardNavigation);
     t.Field("focusColor", &Canvas::focusColor);
+    t.Field("safeArea", &Canvas::safeArea);
 }
 
 }  // namespace eng

@@ -24,10 +24,13 @@ public:
     bool keyboardNavigation = false;
     // Colour of the ring drawn around the focused button.
     Vec4 focusColor{1.0f, 0.78f, 0.24f, 1.0f};
+    // Lays out inside Screen::safeArea() (clear of notches and rounded corners) instead of the
+    // whole screen; off for a canvas that must reach every edge (a full-screen backdrop).
+    bool safeArea = true;
 
     // Canvas units to screen pixels at the current screen size.
     float ScaleFactor() const;
-    // The whole screen as this canvas's rectangle.
+    // This canvas's rectangle: the safe area of the screen, or the whole screen with `safeArea` off.
     LayoutRect ScreenRect() const;
     // Canvases with OnEnable called and OnDisable not since, in the order they came live.
     static const std::vector<Canvas*>& Live() { return live_; }

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -62,14 +65,46 @@ std::string ResolvePng(const std::string& name) {
     return name;
 }
 
+// PNG files only, read whole and checked from their header before a pixel is decoded: the
+// header's size decides what decoding allocates, so a short file cannot claim gigabytes.
 std::unique_ptr<SpriteData> LoadPng(const std::string& name, std::string& error) {
+    namespace fs = std::filesystem;
+    constexpr uintmax_t kMaxFileBytes = 64u << 20;
     std::string path = ResolvePng(name);
+    auto fail = [&](const std::string& why) {
+        error = "sprite '" + name + "' could not be loaded (" + why + ")";
+        return nullptr;
+    };
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return fail("no such file");
+    if (fs::file_size(path, ec) > kMaxFileBytes || ec) return fail("the file is larger than 64 MB");
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0)
+        return fail("not a PNG file");
+    // The size, from the header chunk that must come first.
+    auto be32 = [&](size_t at) {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+        return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | uint32_t{b[3]};
+    };
+    if (bytes.size() < 24 || bytes.compare(12, 4, "IHDR") != 0) return fail("not a readable PNG: no header chunk");
+    uint32_t headerW = be32(16), headerH = be32(20);
+    constexpr uint32_t kMax = TextureStore::kMaxImageSide;
+    if (headerW > kMax || headerH > kMax)
+        return fail("its size " + std::to_string(headerW) + "x" + std::to_string(headerH) + " is larger than " +
+                    std::to_string(kMax) + "x" + std::to_string(kMax));
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!stbi_info_from_memory(data, len, &w, &h, &n) || w < 1 || h < 1) {
+        const char* why = stbi_failure_reason();
+        return fail(std::string("not a readable PNG: ") + (why ? why : "bad header"));
+    }
+    unsigned char* px = stbi_load_from_memory(data, len, &w, &h, &n, 4);
     if (!px) {
         const char* why = stbi_failure_reason();
-        error = "sprite '" + name + "' could not be loaded (" + (why ? why : "unknown reason") + ")";
-        return nullptr;
+        return fail(std::string("the pixels could not be decoded: ") + (why ? why : "unknown reason"));
     }
     auto d = std::make_unique<SpriteData>();
     d->name = name;

@@ -51,6 +51,7 @@ TextureStore& TextureStore::Shared() {
 }
 
 int TextureStore::Create(int width, int height, std::vector<uint8_t> rgba, bool smooth) {
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return kWhite;
     auto t = std::make_unique<CpuTexture>();
     t->id = static_cast<int>(textures_.size());
     t->width = width;

@@ -29,9 +29,11 @@ struct AtlasRegion {
 class TextureStore {
 public:
     static constexpr int kWhite = 0;  // id of the 1x1 white texture
+    // Widest and tallest picture a texture may hold; picture files past it are refused.
+    static constexpr int kMaxImageSide = 4096;
     // The store of this process.
     static TextureStore& Shared();
-    // Adds an image and returns its id.
+    // Adds an image and returns its id; kWhite for a size outside 1..kMaxImageSide.
     int Create(int width, int height, std::vector<uint8_t> rgba, bool smooth = true);
     // Texture by id, or nullptr.
     const CpuTexture* Get(int id) const;

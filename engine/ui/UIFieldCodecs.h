@@ -10,11 +10,12 @@ struct FieldCodec<Vec2> {
     static constexpr bool defined = true;
     static const char* Kind() { return "vec2"; }
     static void Load(Vec2& m, const Json& j, FieldBinder& b, const std::string& ptr) {
-        if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
-            m = Vec2(j[0].get<float>(), j[1].get<float>());
+        float x = 0.0f, y = 0.0f;
+        if (j.is_array() && j.size() == 2 && JsonFloat(j[0], x) && JsonFloat(j[1], y)) {
+            m = Vec2(x, y);
             return;
         }
-        b.Error(ptr, "expected vec2 [x, y], found " + j.dump());
+        b.Error(ptr, "expected vec2 [x, y] of 32-bit floats, found " + JsonSnippet(j));
     }
     static Value Get(const Vec2& m) { return Value(Vec3(m.x, m.y, 0.0f)); }
     static bool Set(Vec2& m, const Value& v) {

@@ -175,12 +175,42 @@ void UISystem::DrawFocusRing(UIDrawList& list) {
 
 // ---- hit testing ----
 
-Object* UISystem::Raycast(Vec2 p) const {
+size_t UISystem::RaycastIndex(Vec2 p) const {
     for (size_t i = elements_.size(); i-- > 0;) {
         const Element& e = elements_[i];
-        if (e.graphic->raycastTarget && e.branch.clip.Contains(p) && e.graphic->HitAt(e.rect, p)) return e.object;
+        if (e.graphic->raycastTarget && e.branch.clip.Contains(p) && e.graphic->HitAt(e.rect, p)) return i;
     }
-    return nullptr;
+    return elements_.size();
+}
+
+Object* UISystem::Raycast(Vec2 p) const {
+    size_t i = RaycastIndex(p);
+    return i < elements_.size() ? elements_[i].object : nullptr;
+}
+
+Object* UISystem::ButtonNear(Vec2 p, size_t from) const {
+    const float minSize = Screen::PixelsForMillimetres(kMinTouchMillimetres);
+    Object* best = nullptr;
+    float bestDistance = 0.0f;
+    for (size_t i = from; i < elements_.size(); ++i) {
+        const Element& e = elements_[i];
+        if (!e.graphic->raycastTarget || !e.branch.clip.Contains(p)) continue;
+        Vec2 size = e.rect.Size();
+        if (size.x >= minSize && size.y >= minSize) continue;
+        auto* b = e.object->GetComponent<Button>();
+        if (!b || !b->IsActiveAndEnabled() || !b->TakesPointer()) continue;
+        Vec2 d = glm::abs(e.rect.Unrotate(p) - e.rect.Centre());
+        Vec2 half = glm::max(size, Vec2(minSize)) * 0.5f;
+        if (d.x > half.x || d.y > half.y) continue;
+        // The nearest button's edge wins; on a tie the one drawn last (on top).
+        Vec2 outside = glm::max(d - size * 0.5f, Vec2(0.0f));
+        float distance = glm::dot(outside, outside);
+        if (!best || distance <= bestDistance) {
+            best = e.object;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 template <class F>
@@ -204,7 +234,11 @@ Object* UISystem::HandlerObjectOf(Object* o) {
 }
 
 Object* UISystem::HandlerAt(Vec2 p) const {
-    return HandlerObjectOf(Raycast(p));
+    size_t hit = RaycastIndex(p);
+    if (hit < elements_.size())
+        if (Object* h = HandlerObjectOf(elements_[hit].object)) return h;
+    // Nothing to press right there: a small button close by, among what is drawn over the hit.
+    return ButtonNear(p, hit < elements_.size() ? hit + 1 : 0);
 }
 
 // ---- pointers ----

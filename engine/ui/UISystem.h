@@ -49,8 +49,12 @@ public:
     // The object of the top-most raycast target graphic at a screen point, or nullptr.
     Object* Raycast(Vec2 p) const;
     // The object that takes a touch at that point (the hit graphic's or its nearest ancestor
-    // with a touch handler), or nullptr.
+    // with a touch handler), or nullptr. A button smaller than kMinTouchMillimetres on the glass
+    // also takes touches that miss it within a box of that size about its centre, when nothing
+    // with a handler is under the point and nothing drawn over the button is hit there.
     Object* HandlerAt(Vec2 p) const;
+    // The smallest a button's hit area is on the glass, either way (its picture stays as it is).
+    static constexpr float kMinTouchMillimetres = 7.0f;
 
     // A screen point that taps the object: its centre, or a point of its picture that is not
     // see-through and not covered. False when the object is not on a canvas.
@@ -114,6 +118,11 @@ private:
         Vec2 last{0.0f};
     };
     void LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot, const Branch& branch);
+    // Index in elements_ of the top-most raycast target graphic at `p`, or elements_.size().
+    size_t RaycastIndex(Vec2 p) const;
+    // The nearest small button whose widened hit area holds `p`, among the graphics from
+    // elements_[from] up, or nullptr.
+    Object* ButtonNear(Vec2 p, size_t from) const;
     // A point that a tap on `o` (laid out at `r`) would reach it through: its centre or the nearest
     // point of a grid over it. No layout, no allocation.
     bool TapPoint(Object* o, const LayoutRect& r, Vec2& p) const;

@@ -110,16 +110,16 @@ void Mainmenu::CallAd() {
 }
 
 void Mainmenu::MoreGame() {
-    OpenURL(GameManifest::Get().moreGamesUrl);
+    OpenURL(GameManifest::Instance().moreGamesUrl);
 }
 void Mainmenu::Privacy() {
-    OpenURL(GameManifest::Get().privacyUrl);
+    OpenURL(GameManifest::Instance().privacyUrl);
 }
 void Mainmenu::RateUs() {
-    OpenURL(GameManifest::Get().rateUsUrl);
+    OpenURL(GameManifest::Instance().rateUsUrl);
 }
 void Mainmenu::AD() {
-    OpenURL(GameManifest::Get().otherGameUrl);
+    OpenURL(GameManifest::Instance().otherGameUrl);
 }
 void Mainmenu::OpenURL(const std::string& url) {
     StoreLinks::Open(url);

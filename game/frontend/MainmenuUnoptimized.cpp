@@ -104,16 +104,16 @@ void MainmenuUnoptimized::CallAd() {
 }
 
 void MainmenuUnoptimized::MoreGame() {
-    StoreLinks::Open(GameManifest::Get().moreGamesUrl);
+    StoreLinks::Open(GameManifest::Instance().moreGamesUrl);
 }
 void MainmenuUnoptimized::privacy() {
-    StoreLinks::Open(GameManifest::Get().privacyUrl);
+    StoreLinks::Open(GameManifest::Instance().privacyUrl);
 }
 void MainmenuUnoptimized::Rate_Us() {
-    StoreLinks::Open(GameManifest::Get().rateUsUrl);
+    StoreLinks::Open(GameManifest::Instance().rateUsUrl);
 }
 void MainmenuUnoptimized::AD() {
-    StoreLinks::Open(GameManifest::Get().otherGameUrl);
+    StoreLinks::Open(GameManifest::Instance().otherGameUrl);
 }
 
 void MainmenuUnoptimized::Musicon() {

@@ -1,7 +1,6 @@
 #include "game/frontend/VehicleSelection.h"
 
 #include "engine/core/Device.h"
-#include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
@@ -43,9 +42,7 @@ void VehicleSelection::DisableAllVehicles() {
 }
 
 void VehicleSelection::EnableAnimation(Object& vehicle) {
-    auto* turntable = vehicle.GetComponent<eng::Spinner>();
-    if (!turntable) throw eng::MissingReference(vehicle.name + "#Spinner");
-    turntable->SetEnabled(true);
+    vehicle.Require<eng::Spinner>().SetEnabled(true);
 }
 
 void VehicleSelection::Left() {

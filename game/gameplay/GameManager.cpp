@@ -11,14 +11,16 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/VehicleSelection.h"
+#include "game/gameplay/Boarding.h"
+#include "game/gameplay/LevelData.h"
+#include "game/gameplay/VehicleEntry.h"
 #include "game/platform/AdService.h"
-#include "game/platform/Bodies.h"
-#include "game/platform/CarControllerService.h"
-#include "game/world/DriveExitSys.h"
 
 using eng::Object;
 
-void GameManager::OnEnable() { ENV->SetActive(true); }
+void GameManager::OnEnable() {
+    ENV->SetActive(true);
+}
 
 void GameManager::Start() {
     Instance = this;
@@ -40,7 +42,7 @@ void GameManager::Update() {
 void GameManager::InitializePlayer() {
     Object& player = *Players[VehicleSelection::_index];
     player.SetActive(true);
-    player.SetPosition(eng::Vec3(SpawnX, SpawnY, SpawnZ));
+    player.SetPosition(eng::Vec3(LevelData::Spawn[0], LevelData::Spawn[1], LevelData::Spawn[2]));
     player.SetEulerAngles(eng::Vec3(0.0f));
 }
 
@@ -67,8 +69,8 @@ void CopyPose(const Object& from, Object& to) {
 }  // namespace
 
 void GameManager::UpdatePlayerTransform() {
-    if (::DriveExitSys::currentCar) CopyPose(*::DriveExitSys::currentCar, *Player_Transform);
-    if (::DriveExitSys::CurrentQaurd) CopyPose(*::DriveExitSys::CurrentQaurd, *Player_Transform);
+    if (VehicleEntry::currentCar) CopyPose(*VehicleEntry::currentCar, *Player_Transform);
+    if (VehicleEntry::CurrentQaurd) CopyPose(*VehicleEntry::CurrentQaurd, *Player_Transform);
     if (DriveExitSys->CurrentHelicopter) CopyPose(*DriveExitSys->CurrentHelicopter, *Player_Transform);
 }
 
@@ -106,54 +108,32 @@ void GameManager::Next() {
     eng::SceneManager::LoadScene("GamePlay");
 }
 
-void GameManager::Music_ON() { GamePlay_Bg->Play(); }
-void GameManager::Music_OFF() { GamePlay_Bg->Pause(); }
-void GameManager::LvlMusic_ON() { Lvl1Chasing_Bg->Play(); }
-void GameManager::LvlMusic_OFF() { Lvl1Chasing_Bg->Pause(); }
+void GameManager::Music_ON() {
+    GamePlay_Bg->Play();
+}
+void GameManager::Music_OFF() {
+    GamePlay_Bg->Pause();
+}
+void GameManager::LvlMusic_ON() {
+    Lvl1Chasing_Bg->Play();
+}
+void GameManager::LvlMusic_OFF() {
+    Lvl1Chasing_Bg->Pause();
+}
 
 // ---- boarding ----
 
-void GameManager::Sitting_In_Car() { StartSequence(Waitfor_Sitting_Animation()); }
-
-eng::Sequence GameManager::Waitfor_Sitting_Animation() {
-    auto& currentCar = ::DriveExitSys::currentCar;
-    CarControllerService& cars = CarControllerService::Instance();
-
-    co_await eng::Wait(1);
-    eng::Log("Cars_rewardGet");
-    DriveExitSys->driveButton->SetActive(false);
-    Thirdperson->SetActive(false);
-    Thirdperson_Control->SetActive(false);
-    currentCar->Child(4).SetActive(true);
-    co_await eng::Wait(5);
-
-    Object& car = *currentCar;
-    car.Child(4).SetActive(false);
-    DriveExitSys->exitButton->SetActive(true);
-    Bodies::SetDrag(car, Bodies::DrivenDrag);
-    ThirdpersonController_Cam->SetActive(false);
-    CarControls->SetActive(true);
-
-    if (SirenOFF_Button->ActiveInHierarchy()) {
-        Police_Siren->Play();
-        car.Child(2).SetActive(true);
-    } else {
-        Police_Siren->Pause();
-        car.Child(2).SetActive(false);
-    }
-
-    CarCam->SetActive(true);
-    cars.SetCameraTarget(car);
-    cars.SetCameraOffset(8.0f, 2.5f);
-    Thirdperson->SetParent(&car, true);
-
-    Exit_Btn->SetActive(true);
-    cars.EngineOn(car);
-    cars.SetControllerEnabled(car, true);
-    car.Child(0).SetActive(true);
+void GameManager::Sitting_In_Car() {
+    StartSequence(Waitfor_Sitting_Animation());
 }
 
-Object& GameManager::Helicopter() const { return HelicopterFlight->GetObject(); }
+eng::Sequence GameManager::Waitfor_Sitting_Animation() {
+    co_await eng::Wait(1);
+    eng::Log("Cars_rewardGet");
+    Boarding::BeginSeating(*this, *DriveExitSys);
+    co_await eng::Wait(5);
+    Boarding::SeatInCar(*this, *DriveExitSys);
+}
 
 void GameManager::Drive_Chopper() {
     Chopperget = true;
@@ -166,55 +146,19 @@ void GameManager::Drive_Chopper() {
 
 void GameManager::ChopperDrive() {
     eng::Log("Chopper_rewardGet");
-    Object& heli = Helicopter();
-    heli.Child(0).SetActive(false);
-    HelicopterFlight->SetEnabled(true);
-    HelicopterFlight->thirdPersonCamera->SetActive(true);
-    Bodies::SetMass(heli, 1.0f);
-    Chopper_Controller->SetActive(true);
-    Thirdperson->SetActive(false);
-    ThirdpersonController_Cam->SetActive(false);
-    Thirdperson_Control->SetActive(false);
-    Thirdperson->SetParent(&heli, true);
+    Boarding::BoardHelicopter(*this);
 }
 
 void GameManager::Exit_Chopper() {
-    HelicopterFlight->SetEnabled(false);
-    Bodies::SetMass(Helicopter(), 1000.0f);
-    Chopper_Controller->SetActive(false);
-    HelicopterFlight->thirdPersonCamera->SetActive(false);
-    HelicopterFlight->firstPersonCamera->SetActive(false);
-    Thirdperson->SetActive(true);
-    ThirdpersonController_Cam->SetActive(true);
-    Thirdperson_Control->SetActive(true);
-    Thirdperson->SetParent(nullptr, true);
-    Chopperbtn_Drive->SetActive(true);
+    Boarding::LeaveHelicopter(*this);
 }
 
 void GameManager::Drive_Car() {
-    CarController->SetEnabled(true);
-    Bodies::SetDrag(*CarRig, Bodies::DrivenDrag);
-    Chopper_Cam->SetActive(true);
-    Thirdperson->SetActive(false);
-    Thirdperson_Control->SetActive(false);
-    ThirdpersonController_Cam->SetActive(false);
-    CarControls->SetActive(true);
-    CarCam->SetActive(true);
-    Thirdperson->SetParent(CarRig.Checked(), true);
-    Exit_Btn->SetActive(true);
+    Boarding::EnterRig(*this);
 }
 
 void GameManager::Exit_Car() {
-    CarController->SetEnabled(false);
-    Bodies::SetDrag(*CarRig, Bodies::ParkedDrag);
-    Chopper_Cam->SetActive(false);
-    Thirdperson->SetActive(true);
-    Thirdperson_Control->SetActive(true);
-    ThirdpersonController_Cam->SetActive(true);
-    CarControls->SetActive(false);
-    CarCam->SetActive(false);
-    Thirdperson->SetParent(nullptr, true);
-    Dive_Btn->SetActive(true);
+    Boarding::LeaveRig(*this);
 }
 
 // ---- registration ----

@@ -14,11 +14,12 @@ template <class T>
 class FieldTable;
 }  // namespace eng
 
-class DriveExitSys;
+class VehicleEntry;
 
 // Controller of the gameplay scene: places the chosen vehicle, thins the scenery on small
 // devices, keeps the player marker on the current vehicle, serves the pause menu and the music
-// buttons, and switches the player between walking, driving and flying.
+// buttons, and takes the player into and out of the car, the helicopter and the car rig (through
+// the Boarding routines).
 class GameManager : public eng::Component {
 public:
     template <class T>
@@ -35,10 +36,12 @@ public:
     static inline bool Chopperget = false;
     // Memory in megabytes at or below which the scenery is thinned.
     static constexpr int RAM_THRESHOLD_1 = 4096;
-    // Where the chosen vehicle is placed at scene start.
-    static constexpr float SpawnX = -935.04f, SpawnY = 33.33f, SpawnZ = -306.8337f;
+    // Called as an attempt at level 2 begins, before its start sequence; installed at start-up
+    // (the death counter of the health hook starts again there).
+    static inline void (*OnLevel2Attempt)() = nullptr;
 
-    Ref<::DriveExitSys> DriveExitSys;
+    // The scene's vehicle entry system (DriveExitSys), through the part the controller reads.
+    Ref<VehicleEntry> DriveExitSys;
     Ref<eng::Slider> HelicopterCanvas;  // the propeller slider of the helicopter's canvas
     Ref<Object> Thirdperson;
     Ref<Object> CarCam;
@@ -107,7 +110,7 @@ public:
     void Start() override;
     void Update() override;
 
-    // Places the garage's chosen vehicle at the spawn point.
+    // Places the garage's chosen vehicle at the spawn point (LevelData::Spawn).
     void InitializePlayer();
     // Thins the scenery when the device has RAM_THRESHOLD_1 megabytes or less.
     void SetQualitySettings(int systemMemorySize);
@@ -179,7 +182,7 @@ public:
     static void Describe(eng::FieldTable<GameManager>& t);
 
 private:
-    eng::Object& Helicopter() const;
-    eng::Sequence StartLevel(int k, double cutSceneWait);
-    eng::Sequence CompleteLevel(int k, int endMarker, double cutSceneWait);
+    // The shared start and completion sequences, timed by LevelData.
+    eng::Sequence StartLevel(int k);
+    eng::Sequence CompleteLevel(int k, int endMarker);
 };

@@ -4,19 +4,20 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/kit/text/Typewriter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/gameplay/Boarding.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/LevelData.h"
+#include "game/gameplay/VehicleEntry.h"
+#include "game/gameplay/VehicleParts.h"
 #include "game/platform/AdService.h"
 #include "game/platform/Bodies.h"
 #include "game/platform/CarControllerService.h"
 #include "game/rewards/PrefKeys.h"
-#include "game/world/DeathCounter.h"
-#include "game/world/DriveExitSys.h"
 
 using eng::Object;
 using eng::Wait;
@@ -29,18 +30,9 @@ void PlaceAt(Object& o, const Object& marker) {
     o.SetRotation(marker.Rotation());
 }
 
-eng::Typewriter& TypewriterOf(Object& o) {
-    auto* t = o.GetComponent<eng::Typewriter>();
-    if (!t) throw eng::MissingReference(o.name + "#Typewriter");
-    return *t;
-}
-
 // The image on child 0 of a pedal button.
 void ShowPedal(const eng::Ref<Object>& button, const eng::Sprite& sprite) {
-    Object& face = button->Child(0);
-    auto* image = face.GetComponent<eng::Image>();
-    if (!image) throw eng::MissingReference(face.name + "#Image");
-    image->sprite = sprite;
+    button->Child(0).Require<eng::Image>().sprite = sprite;
 }
 
 // Cash a level completion pays.
@@ -64,15 +56,23 @@ void GameManager::Level_Start() {
     if (k < 0 || k > 4) return;
     Lvl_Instruction_Voice[k]->Pause();
     switch (k) {
-        case 0: StartSequence(Start_Lvl1()); break;
+        case 0:
+            StartSequence(Start_Lvl1());
+            break;
         case 1:
             // A new attempt at level 2: only the deaths of this fight bring its finale.
-            DeathCounter::Death = 0;
+            if (OnLevel2Attempt) OnLevel2Attempt();
             StartSequence(Start_Lvl2());
             break;
-        case 2: StartSequence(Start_Lvl3()); break;
-        case 3: StartSequence(Start_Lvl4()); break;
-        case 4: StartSequence(Start_Lvl5()); break;
+        case 2:
+            StartSequence(Start_Lvl3());
+            break;
+        case 3:
+            StartSequence(Start_Lvl4());
+            break;
+        case 4:
+            StartSequence(Start_Lvl5());
+            break;
     }
 }
 
@@ -80,31 +80,41 @@ void GameManager::Missin_Reject() {
     Minimap->SetActive(true);
     DriveExitSys->exitButton->SetActive(true);
     fade_panel->SetActive(false);
-    if (::DriveExitSys::Character_Mission)
+    if (VehicleEntry::Character_Mission)
         Thirdperson_Control->SetActive(true);
     else
         CarControls->SetActive(true);
     Mission_Panel->SetActive(false);
-    if (::DriveExitSys::currentCar) Bodies::SetDrag(*::DriveExitSys::currentCar, Bodies::DrivenDrag);
-    if (::DriveExitSys::CurrentQaurd) Bodies::SetDrag(*::DriveExitSys::CurrentQaurd, Bodies::DrivenDrag);
+    if (VehicleEntry::currentCar) Bodies::SetDrag(*VehicleEntry::currentCar, Bodies::DrivenDrag);
+    if (VehicleEntry::CurrentQaurd) Bodies::SetDrag(*VehicleEntry::CurrentQaurd, Bodies::DrivenDrag);
     const int k = LevelNo;
     Object& text = *Mission_Text[k];
     text.SetActive(false);
-    TypewriterOf(text).SetEnabled(false);
+    text.Require<eng::Typewriter>().SetEnabled(false);
     Lvl_Instruction_Voice[k]->Pause();
 }
 
 // ---- level start ----
 
-eng::Sequence GameManager::Start_Lvl1() { return StartLevel(0, 30.0); }
-eng::Sequence GameManager::Start_Lvl2() { return StartLevel(1, 44.0); }
-eng::Sequence GameManager::Start_Lvl3() { return StartLevel(2, 41.0); }
-eng::Sequence GameManager::Start_Lvl4() { return StartLevel(3, 64.43); }
-eng::Sequence GameManager::Start_Lvl5() { return StartLevel(4, 38.0); }
+eng::Sequence GameManager::Start_Lvl1() {
+    return StartLevel(0);
+}
+eng::Sequence GameManager::Start_Lvl2() {
+    return StartLevel(1);
+}
+eng::Sequence GameManager::Start_Lvl3() {
+    return StartLevel(2);
+}
+eng::Sequence GameManager::Start_Lvl4() {
+    return StartLevel(3);
+}
+eng::Sequence GameManager::Start_Lvl5() {
+    return StartLevel(4);
+}
 
-eng::Sequence GameManager::StartLevel(int k, double cutSceneWait) {
-    auto& car = ::DriveExitSys::currentCar;
-    auto& quad = ::DriveExitSys::CurrentQaurd;
+eng::Sequence GameManager::StartLevel(int k) {
+    auto& car = VehicleEntry::currentCar;
+    auto& quad = VehicleEntry::CurrentQaurd;
 
     GamePlay_Bg->Pause();
     Minimap->SetActive(false);
@@ -114,18 +124,18 @@ eng::Sequence GameManager::StartLevel(int k, double cutSceneWait) {
     Black_Panel->SetActive(false);
     CarCam->SetActive(false);
     LevelSart_Timelines[k]->SetActive(true);
-    co_await Wait(cutSceneWait);
+    co_await Wait(LevelData::StartCutScene[k]);
 
     if (k == 0) {
         if (car) {
             PlaceAt(*car, *Player_in_Cutscene_Position[0]);
-            car->Child(5).SetActive(true);
+            car->Child(CarPart::CutScene).SetActive(true);
         }
         if (quad) {
             PlaceAt(*quad, *Player_in_Cutscene_Position[0]);
-            quad->Child(3).SetActive(true);
+            quad->Child(QuadPart::CutScene).SetActive(true);
         }
-        co_await Wait(9);
+        co_await Wait(LevelData::Level1MarkerWait);
     }
 
     LevelSart_Timelines[k]->SetActive(false);
@@ -134,12 +144,12 @@ eng::Sequence GameManager::StartLevel(int k, double cutSceneWait) {
     if (car) {
         PlaceAt(*car, *Player_Level_Position[LevelNo]);
         Bodies::SetDrag(*car, Bodies::DrivenDrag);
-        if (k == 0) car->Child(5).SetActive(false);
+        if (k == 0) car->Child(CarPart::CutScene).SetActive(false);
     }
     if (quad) {
         PlaceAt(*quad, *Player_Level_Position[LevelNo]);
         Bodies::SetDrag(*quad, Bodies::DrivenDrag);
-        if (k == 0) quad->Child(3).SetActive(false);
+        if (k == 0) quad->Child(QuadPart::CutScene).SetActive(false);
     }
 
     if (k == 0) AI_Car[LevelNo]->SetActive(true);
@@ -165,10 +175,17 @@ eng::Sequence GameManager::StartLevel(int k, double cutSceneWait) {
             EnemiesL2->SetActive(true);
             ArrowsL2->SetActive(true);
             break;
-        case 2: RobberBike_L3->SetActive(true); break;
-        case 3: thief_Car->SetActive(true); break;
-        case 4: AI_Car[2]->SetActive(true); break;
-        default: break;
+        case 2:
+            RobberBike_L3->SetActive(true);
+            break;
+        case 3:
+            thief_Car->SetActive(true);
+            break;
+        case 4:
+            AI_Car[2]->SetActive(true);
+            break;
+        default:
+            break;
     }
 }
 
@@ -176,16 +193,29 @@ eng::Sequence GameManager::StartLevel(int k, double cutSceneWait) {
 
 void GameManager::Complete() {
     switch (LevelNo) {
-        case 0: StartSequence(CompleteL1()); break;
-        case 1: StartSequence(BeforeCompleteL2()); break;
-        case 2: StartSequence(CompleteL3()); break;
-        case 3: StartSequence(CompleteL4()); break;
-        case 4: StartSequence(CompleteL5()); break;
-        default: break;
+        case 0:
+            StartSequence(CompleteL1());
+            break;
+        case 1:
+            StartSequence(BeforeCompleteL2());
+            break;
+        case 2:
+            StartSequence(CompleteL3());
+            break;
+        case 3:
+            StartSequence(CompleteL4());
+            break;
+        case 4:
+            StartSequence(CompleteL5());
+            break;
+        default:
+            break;
     }
 }
 
-void GameManager::completeL2() { StartSequence(CompleteL2()); }
+void GameManager::completeL2() {
+    StartSequence(CompleteL2());
+}
 
 void GameManager::CashAward() {
     Total_Score->text = std::to_string(PrefKeys::ReadInt(PrefKeys::totalcash));
@@ -193,14 +223,22 @@ void GameManager::CashAward() {
     Level_Score->text = std::to_string(kLevelAward);
 }
 
-eng::Sequence GameManager::CompleteL1() { return CompleteLevel(0, 0, 13.0); }
-eng::Sequence GameManager::CompleteL3() { return CompleteLevel(2, 1, 5.0); }
-eng::Sequence GameManager::CompleteL4() { return CompleteLevel(3, 2, 4.0); }
-eng::Sequence GameManager::CompleteL5() { return CompleteLevel(4, 3, 4.0); }
+eng::Sequence GameManager::CompleteL1() {
+    return CompleteLevel(0, 0);
+}
+eng::Sequence GameManager::CompleteL3() {
+    return CompleteLevel(2, 1);
+}
+eng::Sequence GameManager::CompleteL4() {
+    return CompleteLevel(3, 2);
+}
+eng::Sequence GameManager::CompleteL5() {
+    return CompleteLevel(4, 3);
+}
 
-eng::Sequence GameManager::CompleteLevel(int k, int endMarker, double cutSceneWait) {
-    auto& car = ::DriveExitSys::currentCar;
-    auto& quad = ::DriveExitSys::CurrentQaurd;
+eng::Sequence GameManager::CompleteLevel(int k, int endMarker) {
+    auto& car = VehicleEntry::currentCar;
+    auto& quad = VehicleEntry::CurrentQaurd;
 
     CarControls->SetActive(false);
     co_await Wait(1.5);
@@ -214,17 +252,17 @@ eng::Sequence GameManager::CompleteLevel(int k, int endMarker, double cutSceneWa
 
     if (quad) {
         PlaceAt(*quad, *Player_LevelEnd_Position[endMarker]);
-        quad->Child(0).SetActive(false);
-        quad->Child(2).SetActive(true);
+        quad->Child(QuadPart::Driving).SetActive(false);
+        quad->Child(QuadPart::SirenLights).SetActive(true);
     }
     if (car) {
         PlaceAt(*car, *Player_LevelEnd_Position[endMarker]);
-        car->Child(0).SetActive(false);
-        car->Child(2).SetActive(true);
+        car->Child(CarPart::Driving).SetActive(false);
+        car->Child(CarPart::SirenLights).SetActive(true);
     }
 
     LevelEnd_Timelines[k]->SetActive(true);
-    co_await Wait(cutSceneWait);
+    co_await Wait(LevelData::EndCutScene[k]);
 
     LevelEnd_Timelines[k]->SetActive(false);
     Complete_Panel->SetActive(true);
@@ -238,60 +276,14 @@ eng::Sequence GameManager::CompleteLevel(int k, int endMarker, double cutSceneWa
 }
 
 eng::Sequence GameManager::BeforeCompleteL2() {
-    auto& car = ::DriveExitSys::currentCar;
-    auto& quad = ::DriveExitSys::CurrentQaurd;
-    CarControllerService& cars = CarControllerService::Instance();
+    auto& car = VehicleEntry::currentCar;
+    auto& quad = VehicleEntry::CurrentQaurd;
 
     co_await Wait(2);
 
-    if (car && ::DriveExitSys::isDriving) {
-        Object& c = *car;
-        DriveExitSys->exitButton->SetActive(false);
-        DriveExitSys->driveButton->SetActive(true);
-        ::DriveExitSys::isDriving = false;
-        Bodies::SetDrag(c, Bodies::ParkedDrag);
-        Thirdperson->SetActive(true);
-        Thirdperson_Control->SetActive(true);
-        ThirdpersonController_Cam->SetActive(true);
-        CarControls->SetActive(false);
-        CarCam->SetActive(false);
-        Thirdperson->SetParent(nullptr, true);
-        Exit_Btn->SetActive(false);
-        cars.EngineOff(c);
-        cars.SetControllerEnabled(c, false);
-        c.Child(0).SetActive(false);
-        c.Child(2).SetActive(false);
-        Police_Siren->Pause();
-        Indicator_Sound->Pause();
-        c.Child(3).Child(0).SetActive(false);
-        c.Child(3).Child(1).SetActive(false);
-        LeftINd_OFF->SetActive(false);
-        LeftINd_ON->SetActive(true);
-        RightINd_OFF->SetActive(false);
-        RightINd_ON->SetActive(true);
-    }
-
-    if (quad && ::DriveExitSys::isDrivingBike) {
-        Object& q = *quad;
-        DriveExitSys->exitButton->SetActive(false);
-        DriveExitSys->driveButton->SetActive(true);
-        ::DriveExitSys::isDrivingBike = false;
-        Bodies::SetDrag(q, Bodies::ParkedDrag);
-        Thirdperson->SetActive(true);
-        Thirdperson_Control->SetActive(true);
-        CarControls->SetActive(false);
-        CarCam->SetActive(false);
-        Thirdperson->SetParent(nullptr, true);
-        ThirdpersonController_Cam->SetActive(true);
-        Exit_Btn->SetActive(false);
-        cars.EngineOff(q);
-        cars.SetControllerEnabled(q, false);
-        Bodies::SetKinematic(q, true);
-        q.Child(0).SetActive(false);
-        cars.SetEngineSoundVolumes(q, 0.0f, 0.0f, 0.0f);
-        q.Child(2).SetActive(false);
-        Police_Siren->Pause();
-    }
+    // Out of the vehicle as at the exit button, but the navigation overlay keeps its state.
+    if (car && VehicleEntry::isDriving) Boarding::LeaveCar(*this, *DriveExitSys, *car);
+    if (quad && VehicleEntry::isDrivingBike) Boarding::LeaveQuad(*this, *DriveExitSys, *quad);
 
     Arrow->SetActive(true);
 }
@@ -307,7 +299,7 @@ eng::Sequence GameManager::CompleteL2() {
 
     Black_Panel->SetActive(false);
     LevelEnd_Timelines[1]->SetActive(true);
-    co_await Wait(7);
+    co_await Wait(LevelData::EndCutScene[1]);
 
     LevelEnd_Timelines[1]->SetActive(false);
     Complete_Panel->SetActive(true);
@@ -321,14 +313,30 @@ eng::Sequence GameManager::CompleteL2() {
 
 // ---- pedals and control mode ----
 
-void GameManager::Race_DOWN() { ShowPedal(Race_Btn, Race_ON); }
-void GameManager::Race_UP() { ShowPedal(Race_Btn, Race_OFF); }
-void GameManager::Brake_DOWN() { ShowPedal(Brake_Btn, Brake_ON); }
-void GameManager::Brake_Up() { ShowPedal(Brake_Btn, Brake_OFF); }
-void GameManager::Left_DOWN() { ShowPedal(Left_Btn, Left_ON); }
-void GameManager::Left_UP() { ShowPedal(Left_Btn, Left_OFF); }
-void GameManager::Right_DOWN() { ShowPedal(Right_Btn, Right_ON); }
-void GameManager::Right_UP() { ShowPedal(Right_Btn, Right_OFF); }
+void GameManager::Race_DOWN() {
+    ShowPedal(Race_Btn, Race_ON);
+}
+void GameManager::Race_UP() {
+    ShowPedal(Race_Btn, Race_OFF);
+}
+void GameManager::Brake_DOWN() {
+    ShowPedal(Brake_Btn, Brake_ON);
+}
+void GameManager::Brake_Up() {
+    ShowPedal(Brake_Btn, Brake_OFF);
+}
+void GameManager::Left_DOWN() {
+    ShowPedal(Left_Btn, Left_ON);
+}
+void GameManager::Left_UP() {
+    ShowPedal(Left_Btn, Left_OFF);
+}
+void GameManager::Right_DOWN() {
+    ShowPedal(Right_Btn, Right_ON);
+}
+void GameManager::Right_UP() {
+    ShowPedal(Right_Btn, Right_OFF);
+}
 
 void GameManager::Touch() {
     PrefKeys::WriteInt(PrefKeys::MobileControl, 0);

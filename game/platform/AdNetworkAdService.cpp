@@ -4,22 +4,24 @@
 #include "engine/core/World.h"
 #include "engine/kit/ads/AdNetwork.h"
 #include "game/platform/RewardedAdWatcher.h"
-#include "game/rewards/OnUserEarnedReward.h"
 
 namespace {
 eng::AdCorner ToNetwork(Corner c) {
     switch (c) {
-        case Corner::TopLeft: return eng::AdCorner::TopLeft;
-        case Corner::TopRight: return eng::AdCorner::TopRight;
-        case Corner::BottomLeft: return eng::AdCorner::BottomLeft;
+        case Corner::TopLeft:
+            return eng::AdCorner::TopLeft;
+        case Corner::TopRight:
+            return eng::AdCorner::TopRight;
+        case Corner::BottomLeft:
+            return eng::AdCorner::BottomLeft;
     }
     return eng::AdCorner::TopLeft;
 }
 }  // namespace
 
-AdNetworkAdService& AdNetworkAdService::Shared() {
-    static AdNetworkAdService service;
-    return service;
+void AdNetworkAdService::SetRewardHooks(void (*earned)(), void (*closedWithoutReward)()) {
+    earned_ = earned;
+    RewardedAdWatcher::closedWithoutReward = closedWithoutReward;
 }
 
 eng::AdNetwork* AdNetworkAdService::Network() {
@@ -29,7 +31,10 @@ eng::AdNetwork* AdNetworkAdService::Network() {
         if (!world) return nullptr;
         network = eng::AdNetwork::Create(*world);
     }
-    if (!network->onUserEarnedReward) network->onUserEarnedReward = [] { OnUserEarnedReward(); };
+    if (!network->onUserEarnedReward)
+        network->onUserEarnedReward = [] {
+            if (earned_) earned_();
+        };
     if (!network->GetObject().GetComponent<RewardedAdWatcher>()) network->GetObject().AddComponent<RewardedAdWatcher>();
     return network;
 }

@@ -3,10 +3,14 @@
 #include "game/platform/AdNetworkAdService.h"
 
 namespace {
-
 AdService* current = nullptr;
 }  // namespace
 
-AdService& AdService::Instance() { return current ? *current : AdNetworkAdService::Shared(); }
+AdService& AdService::Instance() {
+    static AdNetworkAdService houseNetwork;
+    return current ? *current : houseNetwork;
+}
 
-void AdService::SetInstance(AdService* service) { current = service; }
+void AdService::SetInstance(AdService* service) {
+    current = service;
+}

@@ -19,7 +19,7 @@ public:
     virtual void ShowInterstitial() = 0;
     // True when a rewarded interstitial can be shown now.
     virtual bool IsRewardedInterstitialLoaded() = 0;
-    // Shows the rewarded interstitial; an earned reward calls OnUserEarnedReward once.
+    // Shows the rewarded interstitial; an earned reward calls the game's reward hook once.
     virtual void ShowRewardedInterstitial() = 0;
     // Shows a rewarded video if one is ready; its reward has no effect in the game.
     virtual void ShowRewardedVideo() = 0;

@@ -1,19 +1,16 @@
 #include "game/platform/Bodies.h"
 
-#include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
 #include "engine/physics/RigidBody.h"
 
-namespace {
-eng::RigidBody& BodyOf(eng::Object& o) {
-    auto* body = o.GetComponent<eng::RigidBody>();
-    if (!body) throw eng::MissingReference(o.name + "#RigidBody");
-    return *body;
+void Bodies::SetDrag(eng::Object& o, float drag) {
+    o.Require<eng::RigidBody>().drag = drag;
 }
-}  // namespace
 
-void Bodies::SetDrag(eng::Object& o, float drag) { BodyOf(o).drag = drag; }
+void Bodies::SetMass(eng::Object& o, float mass) {
+    o.Require<eng::RigidBody>().mass = mass;
+}
 
-void Bodies::SetMass(eng::Object& o, float mass) { BodyOf(o).mass = mass; }
-
-void Bodies::SetKinematic(eng::Object& o, bool kinematic) { BodyOf(o).isKinematic = kinematic; }
+void Bodies::SetKinematic(eng::Object& o, bool kinematic) {
+    o.Require<eng::RigidBody>().isKinematic = kinematic;
+}

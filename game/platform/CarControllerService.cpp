@@ -6,6 +6,11 @@ namespace {
 CarControllerService* current = nullptr;
 }  // namespace
 
-CarControllerService& CarControllerService::Instance() { return current ? *current : KitCarControllerService::Shared(); }
+CarControllerService& CarControllerService::Instance() {
+    static KitCarControllerService kit;
+    return current ? *current : kit;
+}
 
-void CarControllerService::SetInstance(CarControllerService* service) { current = service; }
+void CarControllerService::SetInstance(CarControllerService* service) {
+    current = service;
+}

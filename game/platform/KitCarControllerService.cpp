@@ -2,23 +2,15 @@
 
 #include <cstring>
 
-#include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "engine/physics/RigidBody.h"  // before the vehicle kit, whose headers use it
 #include "engine/kit/vehicles/CarCamera.h"
 #include "engine/kit/vehicles/CarController.h"
+#include "engine/physics/RigidBody.h"  // before the vehicle kit, whose headers use it
 #include "engine/ui/controls/TouchControls.h"
 
-KitCarControllerService& KitCarControllerService::Shared() {
-    static KitCarControllerService service;
-    return service;
-}
-
 eng::CarController& KitCarControllerService::Controller(eng::Object& vehicle) {
-    auto* c = vehicle.GetComponent<eng::CarController>();
-    if (!c) throw eng::MissingReference(vehicle.name + "#CarController");
-    return *c;
+    return vehicle.Require<eng::CarController>();
 }
 
 eng::CarCamera& KitCarControllerService::Camera() {
@@ -34,21 +26,33 @@ eng::CarCamera& KitCarControllerService::Camera() {
     return *camera_.Named("CarCamera");
 }
 
-void KitCarControllerService::EngineOn(eng::Object& vehicle) { Controller(vehicle).EngineOn(); }
+void KitCarControllerService::EngineOn(eng::Object& vehicle) {
+    Controller(vehicle).EngineOn();
+}
 
-void KitCarControllerService::EngineOff(eng::Object& vehicle) { Controller(vehicle).EngineOff(); }
+void KitCarControllerService::EngineOff(eng::Object& vehicle) {
+    Controller(vehicle).EngineOff();
+}
 
-void KitCarControllerService::SetControllerEnabled(eng::Object& vehicle, bool on) { Controller(vehicle).SetEnabled(on); }
+void KitCarControllerService::SetControllerEnabled(eng::Object& vehicle, bool on) {
+    Controller(vehicle).SetEnabled(on);
+}
 
 void KitCarControllerService::SetEngineSoundVolumes(eng::Object& vehicle, float idle, float minimum, float maximum) {
     Controller(vehicle).SetEngineSoundVolumes(idle, minimum, maximum);
 }
 
-void KitCarControllerService::SetCameraTarget(eng::Object& vehicle) { Camera().SetTarget(&Controller(vehicle)); }
+void KitCarControllerService::SetCameraTarget(eng::Object& vehicle) {
+    Camera().SetTarget(&Controller(vehicle));
+}
 
-void KitCarControllerService::SetCameraOffset(float distance, float height) { Camera().SetOffset(distance, height); }
+void KitCarControllerService::SetCameraOffset(float distance, float height) {
+    Camera().SetOffset(distance, height);
+}
 
-void KitCarControllerService::SetTouchControlMode(int mode) { eng::TouchControls::SetMode(mode); }
+void KitCarControllerService::SetTouchControlMode(int mode) {
+    eng::TouchControls::SetMode(mode);
+}
 
 void KitCarControllerService::SetAIDriverEnabled(eng::Object& car, bool on) {
     // The AI driver is only switched, so it is reached by its registered name.

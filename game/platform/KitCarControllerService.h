@@ -8,12 +8,10 @@ class CarController;
 }  // namespace eng
 
 // The car controller service on the engine kit: the CarController on each vehicle, the scene's
-// CarCamera rig, the AIDriver of AI cars and the process-wide TouchControls mode.
+// CarCamera rig, the AIDriver of AI cars and the process-wide TouchControls mode. The process
+// has one, behind CarControllerService::Instance().
 class KitCarControllerService final : public CarControllerService {
 public:
-    // The one binding of the process.
-    static KitCarControllerService& Shared();
-
     void EngineOn(eng::Object& vehicle) override;
     void EngineOff(eng::Object& vehicle) override;
     void SetControllerEnabled(eng::Object& vehicle, bool on) override;

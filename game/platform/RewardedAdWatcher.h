@@ -5,6 +5,9 @@
 // without a reward.
 class RewardedAdWatcher : public eng::Component {
 public:
+    // The game's hook for that (AdNetworkAdService::SetRewardHooks installs it); null: nothing.
+    static inline void (*closedWithoutReward)() = nullptr;
+
     void Update() override;
 
 private:

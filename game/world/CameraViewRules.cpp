@@ -3,15 +3,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/kit/vehicles/CarCamera.h"
+#include "game/gameplay/VehicleParts.h"
 #include "game/world/DriveExitSys.h"
 
 void CameraViewRules::OnViewSelected(int view) {
     if (!DriveExitSys::currentCar || !DriveExitSys::isDriving) return;
     eng::Object& car = *DriveExitSys::currentCar;
     if (view == WheelView)
-        car.Child(0).SetActive(false);
+        car.Child(CarPart::Driving).SetActive(false);
     else if (view == ThirdPersonView)
-        car.Child(0).SetActive(true);
+        car.Child(CarPart::Driving).SetActive(true);
 }
 
 void CameraViewRules::Awake() {

@@ -10,4 +10,8 @@ void DeathCounter::OnDeath() {
     if (GameManager::LevelNo == 1 && Death == 3 && GameManager::Instance) GameManager::Instance->completeL2();
 }
 
-void DeathCounter::Install() { eng::Health::deathHook = &DeathCounter::OnDeath; }
+void DeathCounter::Install() {
+    eng::Health::deathHook = &DeathCounter::OnDeath;
+    // Only the deaths of the current attempt at level 2 bring its finale.
+    GameManager::OnLevel2Attempt = [] { Death = 0; };
+}

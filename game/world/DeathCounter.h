@@ -9,6 +9,7 @@ public:
 
     // The death hook: counts the death and, in level 2, calls completeL2 on the third.
     static void OnDeath();
-    // Installs OnDeath as the health component's death hook.
+    // Installs OnDeath as the health component's death hook, and the count's restart at each
+    // attempt at level 2 into the gameplay controller.
     static void Install();
 };

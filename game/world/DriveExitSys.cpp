@@ -1,13 +1,14 @@
 #include "game/world/DriveExitSys.h"
 
-
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
 #include "game/frontend/VehicleSelection.h"
+#include "game/gameplay/Boarding.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/VehicleParts.h"
 #include "game/platform/AdService.h"
 #include "game/platform/Bodies.h"
 #include "game/platform/CarControllerService.h"
@@ -40,9 +41,13 @@ eng::Sequence DriveExitSys::CarControllerOff() {
 
 // ---- trigger rules ----
 
-void DriveExitSys::OnTriggerEnter(eng::Collider& other) { TriggerEntered(other.GetObject()); }
+void DriveExitSys::OnTriggerEnter(eng::Collider& other) {
+    TriggerEntered(other.GetObject());
+}
 
-void DriveExitSys::OnTriggerExit(eng::Collider& other) { TriggerLeft(other.GetObject()); }
+void DriveExitSys::OnTriggerExit(eng::Collider& other) {
+    TriggerLeft(other.GetObject());
+}
 
 bool DriveExitSys::IsOwnVehicle(const Object& car) const {
     return GameManager->Players[VehicleSelection::_index].Get() == &car;
@@ -54,7 +59,7 @@ void DriveExitSys::TriggerEntered(Object& other) {
         isDriving = true;
         currentCar = &other;
         if (isDriving) {
-            driveButton->Child(0).SetActive(!IsOwnVehicle(*currentCar));
+            driveButton->Child(AdvertMark).SetActive(!IsOwnVehicle(*currentCar));
             driveButton->SetActive(true);
         }
     }
@@ -62,7 +67,7 @@ void DriveExitSys::TriggerEntered(Object& other) {
         isDrivingBike = true;
         CurrentQaurd = &other;
         driveButton->SetActive(true);
-        driveButton->Child(0).SetActive(true);
+        driveButton->Child(AdvertMark).SetActive(true);
     }
     if (other.CompareTag("chopper")) {
         IsHelicopter = true;
@@ -102,10 +107,10 @@ void DriveExitSys::Drive() {
     if (currentCar && isDriving) {
         if (IsOwnVehicle(*currentCar)) {
             GameManager->Sitting_In_Car();
-            currentCar->Child(6).SetActive(false);
+            currentCar->Child(CarPart::Marker).SetActive(false);
         } else if (ads.IsRewardedInterstitialLoaded()) {
             ads.ShowRewardedInterstitial();
-            currentCar->Child(6).SetActive(false);
+            currentCar->Child(CarPart::Marker).SetActive(false);
         } else {
             GameManager->NoInternet_Panel->SetActive(true);
         }
@@ -118,192 +123,104 @@ void DriveExitSys::Drive() {
     }
 }
 
-void DriveExitSys::Quard_Drive() { StartSequence(DrivetoQuard()); }
+void DriveExitSys::Quard_Drive() {
+    StartSequence(DrivetoQuard());
+}
 
 eng::Sequence DriveExitSys::DrivetoQuard() {
     co_await eng::Wait(1);
     eng::Log("Quard_Bike_rewardGet");
-    ::GameManager& gm = *GameManager;
-    CarControllerService& cars = CarControllerService::Instance();
-    driveButton->SetActive(false);
-    exitButton->SetActive(true);
-    isDrivingBike = true;
-
-    Object& quad = *CurrentQaurd;
-    Bodies::SetDrag(quad, Bodies::DrivenDrag);
-    gm.Thirdperson->SetActive(false);
-    gm.Thirdperson_Control->SetActive(false);
-    gm.ThirdpersonController_Cam->SetActive(false);
-    gm.CarControls->SetActive(true);
-    quad.Child(4).SetActive(false);
-
-    if (gm.SirenOFF_Button->ActiveInHierarchy()) {
-        gm.Police_Siren->Play();
-        quad.Child(2).SetActive(true);
-    } else {
-        gm.Police_Siren->Pause();
-        quad.Child(2).SetActive(false);
-    }
-
-    gm.CarCam->SetActive(true);
-    cars.SetCameraTarget(quad);
-    cars.SetCameraOffset(6.0f, 1.5f);
-    gm.Thirdperson->SetParent(&quad, true);
-    gm.Exit_Btn->SetActive(true);
-    cars.EngineOn(quad);
-    cars.SetControllerEnabled(quad, true);
-    Bodies::SetKinematic(quad, false);
-    quad.Child(0).SetActive(true);
-    cars.SetEngineSoundVolumes(quad, 0.2f, 0.02f, 0.4f);
+    Boarding::BoardQuad(*GameManager, *this);
 }
 
 void DriveExitSys::Exit() {
     ::GameManager& gm = *GameManager;
-    CarControllerService& cars = CarControllerService::Instance();
     gm.Hud_Navigation_canvas->SetActive(false);
-
-    if (currentCar && isDriving) {
-        Object& car = *currentCar;
-        exitButton->SetActive(false);
-        driveButton->SetActive(true);
-        isDriving = false;
-        Bodies::SetDrag(car, Bodies::ParkedDrag);
-        gm.Thirdperson->SetActive(true);
-        gm.Thirdperson_Control->SetActive(true);
-        gm.ThirdpersonController_Cam->SetActive(true);
-        gm.CarControls->SetActive(false);
-        gm.CarCam->SetActive(false);
-        gm.Thirdperson->SetParent(nullptr, true);
-        gm.Exit_Btn->SetActive(false);
-        cars.EngineOff(car);
-        cars.SetControllerEnabled(car, false);
-        car.Child(0).SetActive(false);
-        car.Child(2).SetActive(false);
-        gm.Police_Siren->Pause();
-        gm.Indicator_Sound->Pause();
-        Object& indicators = car.Child(3);
-        indicators.Child(0).SetActive(false);
-        indicators.Child(1).SetActive(false);
-        gm.LeftINd_OFF->SetActive(false);
-        gm.LeftINd_ON->SetActive(true);
-        gm.RightINd_OFF->SetActive(false);
-        gm.RightINd_ON->SetActive(true);
-    }
-
-    if (CurrentQaurd && isDrivingBike) {
-        Object& quad = *CurrentQaurd;
-        exitButton->SetActive(false);
-        driveButton->SetActive(true);
-        isDrivingBike = false;
-        Bodies::SetDrag(quad, Bodies::ParkedDrag);
-        gm.Thirdperson->SetActive(true);
-        gm.Thirdperson_Control->SetActive(true);
-        gm.ThirdpersonController_Cam->SetActive(true);
-        gm.CarControls->SetActive(false);
-        gm.CarCam->SetActive(false);
-        gm.Thirdperson->SetParent(nullptr, true);
-        gm.Exit_Btn->SetActive(false);
-        cars.EngineOff(quad);
-        cars.SetControllerEnabled(quad, false);
-        Bodies::SetKinematic(quad, true);
-        quad.Child(0).SetActive(false);
-        cars.SetEngineSoundVolumes(quad, 0.0f, 0.0f, 0.0f);
-        quad.Child(2).SetActive(false);
-        gm.Police_Siren->Pause();
-    }
+    if (currentCar && isDriving) Boarding::LeaveCar(gm, *this, *currentCar);
+    if (CurrentQaurd && isDrivingBike) Boarding::LeaveQuad(gm, *this, *CurrentQaurd);
 }
 
 // ---- lights and siren ----
 
 void DriveExitSys::Brake_Down() {
-    if (currentCar) currentCar->Child(1).SetActive(true);
+    if (currentCar) currentCar->Child(CarPart::BrakeLights).SetActive(true);
 }
 
 void DriveExitSys::Brake_Up() {
-    if (currentCar) currentCar->Child(1).SetActive(false);
+    if (currentCar) currentCar->Child(CarPart::BrakeLights).SetActive(false);
 }
 
+// The siren lights sit at the same index on a car and a quad bike.
 void DriveExitSys::Siren_ON() {
     GameManager->Police_Siren->Play();
-    if (Object* v = currentCar ? currentCar.Get() : CurrentQaurd.Get()) v->Child(2).SetActive(true);
+    if (Object* v = currentCar ? currentCar.Get() : CurrentQaurd.Get()) v->Child(CarPart::SirenLights).SetActive(true);
 }
 
 void DriveExitSys::Siren_OFF() {
     GameManager->Police_Siren->Pause();
-    if (Object* v = currentCar ? currentCar.Get() : CurrentQaurd.Get()) v->Child(2).SetActive(false);
+    if (Object* v = currentCar ? currentCar.Get() : CurrentQaurd.Get()) v->Child(CarPart::SirenLights).SetActive(false);
+}
+
+Object* DriveExitSys::IndicatorGroup(bool soundOn) {
+    if (!currentCar) return nullptr;
+    eng::AudioSource& sound = *GameManager->Indicator_Sound;
+    if (soundOn)
+        sound.Play();
+    else
+        sound.Pause();
+    return &currentCar->Child(CarPart::Indicators);
 }
 
 void DriveExitSys::LeftInd_ON() {
-    if (!currentCar) return;
-    GameManager->Indicator_Sound->Play();
-    Object& ind = currentCar->Child(3);
-    ind.Child(0).SetActive(true);
-    ind.Child(1).SetActive(false);
+    if (Object* ind = IndicatorGroup(true)) {
+        ind->Child(IndicatorPart::Left).SetActive(true);
+        ind->Child(IndicatorPart::Right).SetActive(false);
+    }
 }
 
 void DriveExitSys::LeftInd_OFF() {
-    if (!currentCar) return;
-    GameManager->Indicator_Sound->Pause();
-    currentCar->Child(3).Child(0).SetActive(false);
+    if (Object* ind = IndicatorGroup(false)) ind->Child(IndicatorPart::Left).SetActive(false);
 }
 
 void DriveExitSys::RightInd_ON() {
-    if (!currentCar) return;
-    GameManager->Indicator_Sound->Play();
-    Object& ind = currentCar->Child(3);
-    ind.Child(1).SetActive(true);
-    ind.Child(0).SetActive(false);
+    if (Object* ind = IndicatorGroup(true)) {
+        ind->Child(IndicatorPart::Right).SetActive(true);
+        ind->Child(IndicatorPart::Left).SetActive(false);
+    }
 }
 
 void DriveExitSys::RightInd_OFF() {
-    if (!currentCar) return;
-    GameManager->Indicator_Sound->Pause();
-    currentCar->Child(3).Child(1).SetActive(false);
+    if (Object* ind = IndicatorGroup(false)) ind->Child(IndicatorPart::Right).SetActive(false);
 }
 
 void DriveExitSys::Double_Ind_ON() {
-    if (!currentCar) return;
-    GameManager->Indicator_Sound->Play();
-    Object& ind = currentCar->Child(3);
-    ind.Child(1).SetActive(true);
-    ind.Child(0).SetActive(true);
+    if (Object* ind = IndicatorGroup(true)) {
+        ind->Child(IndicatorPart::Right).SetActive(true);
+        ind->Child(IndicatorPart::Left).SetActive(true);
+    }
 }
 
 void DriveExitSys::Double_Ind_OFF() {
-    if (!currentCar) return;
-    GameManager->Indicator_Sound->Pause();
-    Object& ind = currentCar->Child(3);
-    ind.Child(1).SetActive(false);
-    ind.Child(0).SetActive(false);
+    if (Object* ind = IndicatorGroup(false)) {
+        ind->Child(IndicatorPart::Right).SetActive(false);
+        ind->Child(IndicatorPart::Left).SetActive(false);
+    }
 }
 
 // ---- registration ----
 
 void DriveExitSys::ResetStatics() {
+    VehicleEntry::ResetStatics();
     instance = nullptr;
-    currentCar = nullptr;
-    isDriving = false;
-    CurrentQaurd = nullptr;
-    isDrivingBike = false;
-    IsHelicopter = false;
-    Character_Mission = false;
 }
 
 void DriveExitSys::Describe(eng::FieldTable<DriveExitSys>& t) {
+    // The record, driveButton, exitButton and CurrentHelicopter are VehicleEntry's fields.
     t.Static("instance", &instance);
-    t.Static("currentCar", &currentCar);
-    t.Static("isDriving", &isDriving);
-    t.Static("CurrentQaurd", &CurrentQaurd);
-    t.Static("isDrivingBike", &isDrivingBike);
-    t.Static("IsHelicopter", &IsHelicopter);
-    t.Static("Character_Mission", &Character_Mission);
 
     t.Field("GameManager", &DriveExitSys::GameManager);
-    t.Field("driveButton", &DriveExitSys::driveButton);
-    t.Field("exitButton", &DriveExitSys::exitButton);
     t.Field("Cars", &DriveExitSys::Cars);
     t.Field("Quards", &DriveExitSys::Quards);
-    t.Field("CurrentHelicopter", &DriveExitSys::CurrentHelicopter);
     t.Field("Mission_Cube", &DriveExitSys::Mission_Cube);
 
     t.Method("Drive", &DriveExitSys::Drive);

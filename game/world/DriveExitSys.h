@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
+#include "game/gameplay/VehicleEntry.h"
 
 namespace eng {
 class Object;
@@ -13,35 +13,18 @@ class GameManager;
 
 // Vehicle entry and exit for the on-foot character it sits on: shows the drive buttons near a
 // car, quad bike or helicopter, boards the player's own car at once and others after a rewarded
-// advert, leaves the vehicle, and serves the light and siren buttons.
-class DriveExitSys : public eng::Component {
+// advert, leaves the vehicle, and serves the light and siren buttons. The record it keeps and
+// its drive and exit buttons are the VehicleEntry it derives from; the boarding itself is done
+// by the Boarding routines.
+class DriveExitSys : public VehicleEntry {
 public:
-    template <class T>
-    using Ref = eng::Ref<T>;
-    using Object = eng::Object;
-
     // The live component, set at scene start.
     static inline Ref<DriveExitSys> instance;
-    // The car whose "Car" volume the character entered last; cleared on leaving it.
-    static inline Ref<Object> currentCar;
-    // True from entering a "Car" volume until Exit or leaving the volume.
-    static inline bool isDriving = false;
-    // The quad bike whose "Quard" volume the character entered last; cleared on leaving it.
-    static inline Ref<Object> CurrentQaurd;
-    // True from entering a "Quard" volume until Exit or leaving the volume.
-    static inline bool isDrivingBike = false;
-    // True from entering to leaving a "chopper" volume.
-    static inline bool IsHelicopter = false;
-    // Cleared on leaving any mission volume; read by the mission rejection.
-    static inline bool Character_Mission = false;
 
     Ref<::GameManager> GameManager;
-    Ref<Object> driveButton;
-    Ref<Object> exitButton;
     eng::RefArray<Object> Cars;
     eng::RefArray<Object> Quards;
     // Set at run time.
-    Ref<Object> CurrentHelicopter;
     Ref<Object> Mission_Cube;
 
     void Start() override;
@@ -75,5 +58,10 @@ public:
     static void Describe(eng::FieldTable<DriveExitSys>& t);
 
 private:
+    // The drive button's child that marks a drive needing an advert.
+    static constexpr int AdvertMark = 0;
     bool IsOwnVehicle(const Object& car) const;
+    // For the indicator buttons: with a current car, plays or pauses the indicator sound and
+    // returns the car's indicator group; without one, does nothing and returns nullptr.
+    Object* IndicatorGroup(bool soundOn);
 };

@@ -4,7 +4,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
-#include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/kit/anim/Animator.h"
@@ -30,16 +29,21 @@ int StartCubeLevel(const std::string& tag) {
     return 0;
 }
 
-eng::Animator& AnimatorOf(Object& o, bool upwards) {
-    for (Object* p = &o; p; p = upwards ? p->Parent() : nullptr)
+// The walker's animator for a "population" zone: on the zone itself or its nearest ancestor.
+eng::Animator& AnimatorAbove(Object& zone) {
+    for (Object* p = &zone; p; p = p->Parent())
         if (auto* a = p->GetComponent<eng::Animator>()) return *a;
-    throw eng::MissingReference(o.name + "#Animator");
+    return zone.Require<eng::Animator>();  // none anywhere: reported as the zone's
 }
 
 }  // namespace
 
-void Player::OnTriggerEnter(eng::Collider& other) { TriggerEntered(other.GetObject()); }
-void Player::OnTriggerExit(eng::Collider& other) { TriggerLeft(other.GetObject()); }
+void Player::OnTriggerEnter(eng::Collider& other) {
+    TriggerEntered(other.GetObject());
+}
+void Player::OnTriggerExit(eng::Collider& other) {
+    TriggerLeft(other.GetObject());
+}
 
 void Player::OnCollisionEnter(const eng::Collision& collision) {
     if (!collision.object) return;
@@ -47,7 +51,9 @@ void Player::OnCollisionEnter(const eng::Collision& collision) {
     Collided(*collision.object, contact);
 }
 
-void Player::Stop() { Bodies::SetDrag(GetObject(), Bodies::ParkedDrag); }
+void Player::Stop() {
+    Bodies::SetDrag(GetObject(), Bodies::ParkedDrag);
+}
 
 // ---- entry rules ----
 
@@ -84,11 +90,7 @@ void Player::OfferMission(int level, Object& cube) {
     gm.Mission_Panel->SetActive(true);
     Object& text = *gm.Mission_Text[k];
     text.SetActive(true);
-    if (level == 1) {
-        auto* typewriter = text.GetComponent<eng::Typewriter>();
-        if (!typewriter) throw eng::MissingReference(text.name + "#Typewriter");
-        typewriter->SetEnabled(true);
-    }
+    if (level == 1) text.Require<eng::Typewriter>().SetEnabled(true);
     gm.CarControls->SetActive(false);
     gm.Minimap->SetActive(false);
     DriveExitSys->exitButton->SetActive(false);
@@ -114,14 +116,14 @@ void Player::TriggerLeft(Object& other) {
 
 void Player::SetDoors(bool open) {
     for (int i = 0; i < 2; ++i) {
-        eng::Animator& door = AnimatorOf(*GameManager->Police_Station_Door[i], false);
+        eng::Animator& door = GameManager->Police_Station_Door[i]->Require<eng::Animator>();
         door.SetBool("open", open);
         door.SetBool("close", !open);
     }
 }
 
 void Player::SetPaused(Object& zone, bool paused) {
-    AnimatorOf(zone, true).SetBool("idle", paused);
+    AnimatorAbove(zone).SetBool("idle", paused);
     Components::Require(zone, kFollower, true).SetEnabled(!paused);
 }
 
@@ -168,7 +170,7 @@ void Player::Push(Object& other, const eng::Vec3* firstContact) {
 
 void Player::KnockDown(Object& pedestrian, const eng::Vec3* firstContact) {
     Push(pedestrian, firstContact);
-    AnimatorOf(pedestrian, false).SetBool("die", true);
+    pedestrian.Require<eng::Animator>().SetBool("die", true);
     Components::Require(pedestrian, kFollower).SetEnabled(false);
     Population = &pedestrian;
 }

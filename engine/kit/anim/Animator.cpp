@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 
@@ -37,7 +38,7 @@ void Animator::Update() {
 void Animator::Apply() {
     Transform& t = GetObject().local;
     t.position = rest_.position + poseOffset * weight_;
-    t.rotation = rest_.rotation * glm::slerp(Quat(1.0f, 0.0f, 0.0f, 0.0f), QuatFromEuler(poseRotation), weight_);
+    t.rotation = rest_.rotation * portable::Slerp(Quat(1.0f, 0.0f, 0.0f, 0.0f), QuatFromEuler(poseRotation), weight_);
 }
 
 void Animator::Describe(FieldTable<Animator>& t) {

@@ -6,6 +6,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -58,7 +59,7 @@ void CharacterController::OnEnable() {
         const Vec3 f = o.Forward();
         const Vec3 u = o.Up();
         const Vec3 heading = std::fabs(f.y) < 0.99f ? f : u * -f.y;
-        o.SetRotation(glm::angleAxis(std::atan2(heading.x, heading.z), Vec3(0, 1, 0)));
+        o.SetRotation(glm::angleAxis(portable::Atan2(heading.x, heading.z), Vec3(0, 1, 0)));
     }
 }
 
@@ -111,8 +112,8 @@ void CharacterController::TurnTowards(const Vec3& direction, float dt) {
     if (glm::length(d) < 1e-4f) return;
     Object& o = GetObject();
     const Vec3 f = o.Forward();
-    const float have = std::atan2(f.x, f.z);
-    const float want = std::atan2(d.x, d.z);
+    const float have = portable::Atan2(f.x, f.z);
+    const float want = portable::Atan2(d.x, d.z);
     float diff = std::remainder(want - have, 2.0f * glm::pi<float>());
     const float step = glm::radians(turnSpeed) * dt;
     diff = std::clamp(diff, -step, step);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -67,9 +68,9 @@ void EnemyAI::Face(const Vec3& direction) {
         return;
     }
     Object& o = GetObject();
-    const float want = std::atan2(direction.x, direction.z);
+    const float want = portable::Atan2(direction.x, direction.z);
     Vec3 f = o.Forward();
-    const float have = std::atan2(f.x, f.z);
+    const float have = portable::Atan2(f.x, f.z);
     float diff = std::remainder(want - have, 2.0f * glm::pi<float>());
     const float step = glm::radians(turnSpeed) * Time::deltaTime;
     diff = std::clamp(diff, -step, step);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/kit/character/CharacterController.h"
@@ -98,7 +99,7 @@ Sequence Health::FallOver() {
         t += Time::deltaTime;
         float k = std::min(t / duration, 1.0f);
         k = k * k;  // gathers speed as it falls
-        o.SetRotation(glm::slerp(standingRotation_, lying, k));
+        o.SetRotation(portable::Slerp(standingRotation_, lying, k));
         Vec3 p = o.Position();
         o.SetPosition(Vec3(p.x, standingPosition_.y + lift * k, p.z));
     }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/kit/character/Health.h"
@@ -35,7 +36,7 @@ void MeleeAttack::AdvanceSwing(float dt) {
     if (!a) return;
     const float k = swingTime_ < half ? swingTime_ / half : 2.0f - swingTime_ / half;
     const Quat forward = armRest_ * glm::angleAxis(glm::radians(-100.0f), Vec3(1, 0, 0));
-    a->local.rotation = glm::slerp(armRest_, forward, k);
+    a->local.rotation = portable::Slerp(armRest_, forward, k);
 }
 
 bool MeleeAttack::Ready() const { return Time::time - lastBlow_ >= cooldown; }

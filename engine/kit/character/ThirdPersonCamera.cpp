@@ -5,6 +5,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -23,7 +24,7 @@ void ThirdPersonCamera::OnEnable() { Snap(); }
 void ThirdPersonCamera::Snap() {
     if (const Object* t = target.Get()) {
         const Vec3 f = t->Forward();
-        yaw_ = glm::degrees(std::atan2(f.x, f.z));
+        yaw_ = glm::degrees(portable::Atan2(f.x, f.z));
     }
     current_ = distance;
     lookIdle_ = 0.0f;
@@ -53,7 +54,7 @@ void ThirdPersonCamera::Follow(float dt) {
     const float speed = glm::length(moved) / dt;
     if (followSpeed <= 0.0f || lookIdle_ < 1.0f || speed < 0.5f || speed > 50.0f) return;  // > 50: teleported
     const Vec3 f = t->Forward();
-    const float want = glm::degrees(std::atan2(f.x, f.z));
+    const float want = glm::degrees(portable::Atan2(f.x, f.z));
     const float diff = std::remainder(want - yaw_, 360.0f);
     const float step = followSpeed * std::min(speed / 3.0f, 1.0f) * dt;
     yaw_ += std::clamp(diff, -step, step);

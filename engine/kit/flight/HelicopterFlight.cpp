@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
@@ -40,7 +41,7 @@ void HelicopterFlight::OnEnable() {
     body_ = o.GetComponent<RigidBody>();
     baseY_ = o.Position().y;
     const Vec3 f = o.Forward();
-    yaw_ = std::atan2(f.x, f.z);
+    yaw_ = portable::Atan2(f.x, f.z);
     flatVelocity_ = Vec3(0.0f);
     if (auto* b = body_.Get()) {
         const Vec3 v = b->Velocity();

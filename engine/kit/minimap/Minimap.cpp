@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/ui/UIDrawList.h"
 
 namespace eng {
@@ -99,7 +100,7 @@ void Minimap::Draw(UIDrawList& list, const LayoutRect& rect) {
     if (!rotateWithTarget)
         if (Object* t = target.Get()) {
             Vec3 f = t->Forward();
-            heading = std::atan2(f.x, f.z);
+            heading = portable::Atan2(f.x, f.z);
         }
     list.SpriteQuad(arrow, mid, Vec2(playerSize * rect.scale), heading, playerColor * tint);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIDrawList.h"
 
@@ -53,7 +54,7 @@ void NavigationMarkers::Draw(UIDrawList& list, const LayoutRect& rect) {
             if (glm::length(d) < 1e-3f) d = Vec2(0, 1);
             float k = std::min(half.x / std::max(std::abs(d.x), 1e-4f), half.y / std::max(std::abs(d.y), 1e-4f));
             v.position = mid + d * k;
-            v.angle = std::atan2(d.x, -d.y);
+            v.angle = portable::Atan2(d.x, -d.y);
             list.SpriteQuad(arrow, v.position, Vec2(s), v.angle, col);
         }
         // Targets standing together (a gang) would write their figures over each other: the

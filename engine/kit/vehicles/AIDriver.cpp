@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Registry.h"
 #include "engine/kit/vehicles/CarController.h"
 #include "engine/kit/vehicles/RoutePoints.h"
@@ -73,7 +74,7 @@ void AIDriver::Update() {
 
     // Steering: the angle to the target in the car's own frame, against the car's full lock.
     Vec3 local = glm::inverse(rot) * flat;
-    float angle = std::atan2(local.x, local.z);
+    float angle = portable::Atan2(local.x, local.z);
     float steer = std::clamp(angle / glm::radians(std::max(c->maxSteerAngle, 1.0f)), -1.0f, 1.0f);
 
     // Speed: slower into sharp corners, and for what stands ahead.
@@ -83,7 +84,7 @@ void AIDriver::Update() {
     after.y = 0.0f;
     float dist = glm::length(flat);
     if (glm::length(after) > 0.1f && dist > 0.1f) {
-        float turn = std::acos(std::clamp(glm::dot(flat / dist, glm::normalize(after)), -1.0f, 1.0f));
+        float turn = portable::Acos(std::clamp(glm::dot(flat / dist, glm::normalize(after)), -1.0f, 1.0f));
         if (turn > glm::radians(30.0f) && dist < 30.0f)
             wanted_ = std::min(wanted_, cornerSpeed + (cruiseSpeed - cornerSpeed) * dist / 30.0f);
     }

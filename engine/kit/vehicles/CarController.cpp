@@ -12,15 +12,12 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/kit/vehicles/VehicleRaycaster.h"
+#include "engine/physics/BulletConversions.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
 namespace eng {
 namespace {
-
-btVector3 ToBt(const Vec3& v) {
-    return btVector3(v.x, v.y, v.z);
-}
 
 const std::vector<Vec3>& CarWheels() {
     static const std::vector<Vec3> w{

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/kit/vehicles/AIDriver.h"
@@ -78,7 +79,7 @@ void TrafficSystem::Start() {
         int next;
         PointAlong(gap * static_cast<float>(k), p, d, next);
         std::string name = "TrafficCar" + std::to_string(k);
-        CarController* car = VehicleBuilder::Make(world, name, p + Vec3(0, 0.1f, 0), glm::degrees(std::atan2(d.x, d.z)),
+        CarController* car = VehicleBuilder::Make(world, name, p + Vec3(0, 0.1f, 0), glm::degrees(portable::Atan2(d.x, d.z)),
                                                   false, &GetObject());
         if (onCarSpawned) onCarSpawned(car->GetObject());
         found.push_back(car);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/kit/vehicles/RoutePoints.h"
@@ -84,7 +85,7 @@ void WaypointFollower::Update() {
     if (faceDirection) {
         Vec3 flat(facing.x, 0.0f, facing.z);
         if (glm::length(flat) > 1e-4f) {
-            float want = glm::degrees(std::atan2(flat.x, flat.z));
+            float want = glm::degrees(portable::Atan2(flat.x, flat.z));
             Vec3 e = o.EulerAngles();
             float diff = std::remainder(want - e.y, 360.0f);
             float stepDeg = turnSpeed * Time::deltaTime;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
@@ -77,8 +78,8 @@ void BirdFlock::Update() {
         if (o->IsDestroyed()) continue;
         o->SetPosition(b.position);
         Vec3 f = glm::length(b.velocity) > 1e-4f ? glm::normalize(b.velocity) : Vec3(0, 0, 1);
-        float yaw = std::atan2(f.x, f.z) * 57.29578f;
-        float pitch = -std::asin(std::clamp(f.y, -1.0f, 1.0f)) * 57.29578f;
+        float yaw = portable::Atan2(f.x, f.z) * 57.29578f;
+        float pitch = -portable::Asin(std::clamp(f.y, -1.0f, 1.0f)) * 57.29578f;
         o->SetEulerAngles(Vec3(pitch, yaw, 0));
         float flap = std::sin(b.phase) * 35.0f;
         if (Object* l = o->ChildAt(0)) l->local.rotation = QuatFromEuler(Vec3(0, 0, -flap));

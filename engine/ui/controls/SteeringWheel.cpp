@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
@@ -16,7 +17,7 @@ bool SteeringWheel::PointerAngle(Vec2 p, float& degrees) const {
     Vec2 d = p - r.Centre();
     // Too near the hub the angle is noise.
     if (glm::dot(d, d) < 16.0f) return false;
-    degrees = glm::degrees(std::atan2(d.y, d.x));
+    degrees = glm::degrees(portable::Atan2(d.y, d.x));
     return true;
 }
 

@@ -444,15 +444,17 @@ private:
 };
 
 TEST(PrefDataDir, FollowsXdgAndFallsBackToHome) {
+    // Scratch folders: the platform's data folder is created when it is looked up.
+    TempDir data, officer;
     {
-        ScopedEnv xdg("XDG_DATA_HOME", "/srv/data");
-        ScopedEnv home("HOME", "/home/officer");
-        EXPECT_EQ(eng::DefaultDataDir(), "/srv/data/siren-city");
+        ScopedEnv xdg("XDG_DATA_HOME", data.Path().c_str());
+        ScopedEnv home("HOME", officer.Path().c_str());
+        EXPECT_EQ(eng::DefaultDataDir(), data.Path() + "/siren-city");
     }
     for (const char* notUsable : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
         ScopedEnv xdg("XDG_DATA_HOME", notUsable);
-        ScopedEnv home("HOME", "/home/officer");
-        EXPECT_EQ(eng::DefaultDataDir(), "/home/officer/.local/share/siren-city") << (notUsable ? notUsable : "unset");
+        ScopedEnv home("HOME", officer.Path().c_str());
+        EXPECT_EQ(eng::DefaultDataDir(), officer.Path() + "/.local/share/siren-city") << (notUsable ? notUsable : "unset");
     }
 }
 

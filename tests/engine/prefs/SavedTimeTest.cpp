@@ -86,6 +86,49 @@ TEST_F(SavedTimeTest, TheEarliestDateRoundTrips) {
     EXPECT_LT(*t, WallClock::Now());
 }
 
+// At the ends of the clock's range: whatever the formatter writes reads back to the same whole
+// second, and a time whose whole second the clock cannot hold is written as the earliest date.
+TEST_F(SavedTimeTest, TheEndsOfTheClocksRangeRoundTripOrAreWrittenAsTheEarliestDate) {
+    using Dur = WallClock::TimePoint::duration;
+    const auto lo = WallClock::TimePoint::min(), hi = WallClock::TimePoint::max();
+    // The first and last whole seconds the clock holds.
+    const auto firstSecond = ceil<seconds>(lo), lastSecond = floor<seconds>(hi);
+    struct Case {
+        const char* what;
+        WallClock::TimePoint t;
+        bool exact;  // false: before the first whole second, written as the earliest date
+    };
+    const Case cases[] = {
+        {"min + 1ns", lo + Dur(1), false},
+        {"first second - 1ns", WallClock::TimePoint(duration_cast<Dur>(firstSecond.time_since_epoch())) - Dur(1),
+         false},
+        {"first second", WallClock::TimePoint(duration_cast<Dur>(firstSecond.time_since_epoch())), true},
+        {"first second + 1s", WallClock::TimePoint(duration_cast<Dur>(firstSecond.time_since_epoch() + seconds(1))),
+         true},
+        {"last second - 1s", WallClock::TimePoint(duration_cast<Dur>(lastSecond.time_since_epoch() - seconds(1))),
+         true},
+        {"last second", WallClock::TimePoint(duration_cast<Dur>(lastSecond.time_since_epoch())), true},
+        {"max", hi, true},
+    };
+    for (const char* tz : {"CET-1CEST,M3.5.0,M10.5.0/3", "UTC0", "XST-14", "YST12"}) {
+        setenv("TZ", tz, 1);
+        tzset();
+        for (const Case& c : cases) {
+            std::string text = FormatSavedTime(c.t);
+            EXPECT_EQ(text, std::string(eng::FormatSavedTimeText(c.t))) << c.what;
+            auto back = ParseSavedTime(text);
+            ASSERT_TRUE(back) << tz << ", " << c.what << ": \"" << text << "\" does not read back";
+            if (c.exact) {
+                EXPECT_EQ(*back, floor<seconds>(c.t)) << tz << ", " << c.what << ": " << text;
+                EXPECT_NE(text, eng::kEarliestSavedTimeText) << tz << ", " << c.what;
+            } else {
+                EXPECT_EQ(text, eng::kEarliestSavedTimeText) << tz << ", " << c.what;
+                EXPECT_EQ(*back, EarliestSavedTime()) << tz << ", " << c.what;
+            }
+        }
+    }
+}
+
 TEST_F(SavedTimeTest, AnythingElseIsUnparseable) {
     const char* texts[] = {
         "",

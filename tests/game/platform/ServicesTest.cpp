@@ -1,12 +1,13 @@
 // The game's service bindings on the real kit: the house advert network and the car controller.
 #include "engine/kit/ads/AdNetwork.h"
 #include "engine/kit/flight/HelicopterFlight.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/kit/vehicles/CarCamera.h"
 #include "engine/kit/vehicles/CarController.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/ui/controls/TouchControls.h"
 #include "game/platform/AdNetworkAdService.h"
 #include "game/platform/KitCarControllerService.h"
+#include "game/rewards/OnUserEarnedReward.h"
 #include "tests/game/GameFixture.h"
 
 using eng::Object;
@@ -15,6 +16,7 @@ class AdBindingTest : public GameFixture {
 protected:
     void SetUp() override {
         AdService::SetInstance(nullptr);  // the house network instead of the recording fake
+        AdNetworkAdService::SetRewardHooks(&OnUserEarnedReward, &OnRewardedAdClosed);  // as at start-up
         Run(0.2);
         network = eng::AdNetwork::Instance.Get();
     }

@@ -1,0 +1,285 @@
+"""People: the officer, pedestrians, the level-2 thugs and the robber.
+
+One jointed figure standing in a relaxed A pose, its limbs as their own nodes (Head, Torso, ArmL,
+ArmR, LegL, LegR; left is the person's own left, -x) with the joint each turns about as its pivot.
+Dress is a handful of parameters: colours of top, sleeves, trousers and shoes, hair style, and the
+odd extra (cap and badge, tie, hood, beanie, mask, skirt, stripes).
+"""
+
+import math
+
+from lib import geom
+from lib.geom import Part, box, cylinder, loft, span
+from lib.model import Model, Node
+
+
+def ring(cx, y, cz, hw, hd, n=8):
+    """A horizontal section: a rectangle (n=4) or a rectangle with its corners cut (n=8)."""
+    if n == 4:
+        return [(cx - hw, y, cz - hd), (cx + hw, y, cz - hd), (cx + hw, y, cz + hd), (cx - hw, y, cz + hd)]
+    cw, cd = hw * 0.38, hd * 0.38
+    return [(cx - hw + cw, y, cz - hd), (cx + hw - cw, y, cz - hd), (cx + hw, y, cz - hd + cd),
+            (cx + hw, y, cz + hd - cd), (cx + hw - cw, y, cz + hd), (cx - hw + cw, y, cz + hd),
+            (cx - hw, y, cz + hd - cd), (cx - hw, y, cz - hd + cd)]
+
+
+def banded(sections, bands, part=None, n=8):
+    """A loft of rings painted by height: bands = [(y_top, swatch)] from the bottom up."""
+    # Cut the loft at every band edge so each band has faces of its own.
+    cuts = []
+    for a, b in zip(sections, sections[1:]):
+        cuts.append(a)
+        for top, _ in bands:
+            if a[1] < top < b[1] and abs(top - a[1]) > 1e-3 and abs(top - b[1]) > 1e-3:
+                t = (top - a[1]) / (b[1] - a[1])
+                cuts.append(tuple(x + (y - x) * t for x, y in zip(a, b)))
+    cuts.append(sections[-1])
+    secs = [ring(*s, n=n) for s in cuts]
+
+    def paint(i, k, pts):
+        y = geom.centroid(pts)[1]
+        for top, sw in bands:
+            if y <= top:
+                return sw
+        return bands[-1][1]
+
+    return loft(secs, paint, part)
+
+
+class Person:
+    def __init__(self, **kw):
+        self.height = 1.8
+        self.build = 1.0  # width factor
+        self.female = False
+        self.skin = "skin1"
+        self.hair = "hairbrown"
+        self.hair_style = "short"  # short, long, ponytail, bun, bald, none
+        self.top = "white"
+        self.sleeves = "long"  # long, short, none
+        self.sleeve_colour = None
+        self.trousers = "denim"
+        self.shoes = "black"
+        self.skirt = None  # swatch of a skirt or dress
+        self.tights = None  # legs under a skirt (bare when None)
+        self.belt = None
+        self.badge = False
+        self.police_cap = False
+        self.beanie = None
+        self.hood = None
+        self.mask = None
+        self.tie = None
+        self.collar = None
+        self.stripes = None  # second colour of a striped top
+        self.jacket = None  # open jacket over the top
+        self.glasses = False
+        self.patches = None
+        self.__dict__.update(kw)
+
+
+def _scale(p, sy, sx):
+    return (p[0] * sx, p[1] * sy, p[2] * sx)
+
+
+def _leg(c, s):
+    """s = -1 left, +1 right."""
+    part = Part()
+    x0, x1 = s * 0.1, s * 0.115
+    lower = (c.tights or c.skin) if c.skirt else c.trousers
+    sections = [(x1, 0.08, 0.0, 0.055, 0.06), (x1 * 0.98 + x0 * 0.02, 0.3, 0.0, 0.058, 0.064),
+                (s * 0.108, 0.5, 0.005, 0.066, 0.072), (s * 0.104, 0.72, 0.0, 0.078, 0.085),
+                (x0, 0.96, 0.0, 0.088, 0.095)]
+    banded(sections, [(2.0, lower)], part)
+    box((x1, 0.045, 0.045), (0.115, 0.09, 0.27), c.shoes, part, taper=(0.9, 0.75), shift=(0, -0.03))
+    span((x1 - 0.058, 0.0, -0.09), (x1 + 0.058, 0.025, 0.18), "black", part)
+    return part
+
+
+def _arm(c, s):
+    part = Part()
+    sleeve = c.sleeve_colour or (c.jacket or c.top)
+    sec = [(s * 0.255, 1.445, 0.0, 0.062, 0.062), (s * 0.27, 1.3, 0.0, 0.056, 0.058),
+           (s * 0.285, 1.14, 0.005, 0.05, 0.052), (s * 0.3, 1.0, 0.01, 0.045, 0.046),
+           (s * 0.31, 0.87, 0.015, 0.038, 0.04)]
+    if c.sleeves == "long":
+        bands = [(2.0, sleeve)]
+    elif c.sleeves == "short":
+        bands = [(1.3, c.skin), (2.0, sleeve)]
+    else:
+        bands = [(1.38, c.skin), (2.0, c.top if c.sleeves == "none" else sleeve)]
+    banded(sec, bands, part)
+    if c.sleeves == "long":
+        cylinder((s * 0.31, 0.875, 0.015), (0, 1, 0), 0.045, 0.03, 8, sleeve, part=part)
+    # Hand and thumb.
+    box((s * 0.315, 0.8, 0.018), (0.06, 0.12, 0.085), c.skin, part, taper=(0.85, 0.8))
+    box((s * 0.3, 0.83, 0.06), (0.03, 0.06, 0.03), c.skin, part)
+    if c.patches:
+        span((s * 0.31 - 0.003 * s, 1.3, -0.035), (s * 0.33, 1.38, 0.035), c.patches, part)
+    return part
+
+
+def _torso(c):
+    part = Part()
+    chest = 0.19 if c.female else 0.205
+    waist = 0.145 if c.female else 0.16
+    hips = 0.175 if c.female else 0.165
+    top = c.jacket or c.top
+    sections = [(0, 0.86, 0, hips, 0.1), (0, 0.97, 0, hips * 0.98, 0.1), (0, 1.02, 0, waist, 0.1),
+                (0, 1.12, 0, waist * 1.04, 0.105), (0, 1.26, 0.005, chest, 0.12), (0, 1.4, 0, 0.215, 0.105),
+                (0, 1.45, 0, 0.17, 0.09), (0, 1.48, 0, 0.09, 0.07)]
+    bands = [(0.99, c.trousers)]
+    if c.belt:
+        bands = [(0.97, c.trousers), (1.02, c.belt)]
+    if c.stripes:
+        bands += [(1.12, top), (1.19, c.stripes), (1.26, top), (1.33, c.stripes), (1.4, top), (2.0, c.stripes)]
+    else:
+        bands += [(2.0, top)]
+    banded(sections, bands, part)
+    # Neck.
+    cylinder((0, 1.53, 0.0), (0, 1, 0), 0.052, 0.12, 8, c.skin, part=part)
+    if c.jacket:
+        # The shirt shows down the front between the open sides of the jacket.
+        poly = [(-0.05, 1.035, 0.1), (0.05, 1.035, 0.1), (0.07, 1.44, 0.085), (-0.07, 1.44, 0.085)]
+        part.extend(geom.slab(poly, geom.newell(poly), 0.06, c.top))
+    if c.tie:
+        poly = [(-0.02, 1.08, 0.0), (0.02, 1.08, 0.0), (0.018, 1.44, 0.0), (-0.018, 1.44, 0.0)]
+        poly = [(x, y, 0.118 + (1.26 - abs(y - 1.26)) * 0.0 + (0.012 if y < 1.3 else 0.0)) for x, y, _ in poly]
+        part.extend(geom.slab(poly, (0, 0, 1), 0.03, c.tie))
+    if c.collar:
+        box((0, 1.47, 0.0), (0.2, 0.05, 0.16), c.collar, part, taper=(0.8, 0.8))
+    if c.badge:
+        # Badge on the left breast, a name bar on the right, a radio on the shoulder.
+        box((-0.1, 1.3, 0.125), (0.05, 0.06, 0.02), "gold", part, taper=(0.6, 1.0))
+        span((0.06, 1.3, 0.112), (0.14, 1.32, 0.13), "silver", part)
+        box((0.12, 1.39, 0.1), (0.05, 0.08, 0.03), "black", part)
+        for x in (-0.1, 0.1):
+            span((x - 0.04, 1.22, 0.112), (x + 0.04, 1.27, 0.127), c.top, part)
+    if c.belt and c.badge:
+        span((-0.03, 0.975, 0.095), (0.03, 1.015, 0.11), "gold", part)
+        box((0.17, 0.95, 0.02), (0.06, 0.13, 0.1), "black", part)  # holster
+        box((-0.16, 0.97, 0.05), (0.05, 0.08, 0.06), "black", part)  # cuffs pouch
+    if c.skirt:
+        secs = [(0, 1.03, 0, waist * 1.02, 0.105), (0, 0.8, 0, hips * 1.12, 0.13), (0, 0.55, 0, hips * 1.3, 0.16)]
+        banded(secs, [(2.0, c.skirt)], part)
+    if c.hood:
+        box((0, 1.47, -0.09), (0.28, 0.12, 0.12), c.hood, part, taper=(0.8, 0.8))
+    return part
+
+
+def _head(c):
+    part = Part()
+    sk = c.skin
+    face = c.mask or sk
+    sections = [(0, 1.57, 0.01, 0.07, 0.075), (0, 1.62, 0.01, 0.1, 0.11), (0, 1.72, 0.0, 0.108, 0.118),
+                (0, 1.8, -0.005, 0.095, 0.105), (0, 1.84, -0.01, 0.055, 0.065)]
+    banded(sections, [(2.0, face)], part)
+    # Face: eyes, brows, nose, mouth, ears.
+    eye_bg = sk if c.mask else "white"
+    if c.mask:
+        span((-0.08, 1.685, 0.1), (0.08, 1.735, 0.119), sk, part)
+    for s in (-1, 1):
+        span((s * 0.045 - 0.016, 1.7, 0.113), (s * 0.045 + 0.016, 1.722, 0.121), eye_bg, part)
+        span((s * 0.045 - 0.008, 1.702, 0.119), (s * 0.045 + 0.008, 1.72, 0.124), "hairblack", part)
+        if not c.mask:
+            span((s * 0.045 - 0.02, 1.735, 0.11), (s * 0.045 + 0.02, 1.745, 0.12), c.hair if c.hair_style not in
+                 ("bald",) else sk, part)
+            box((s * 0.108, 1.69, -0.005), (0.02, 0.05, 0.035), sk, part)
+    if not c.mask:
+        box((0, 1.675, 0.12), (0.03, 0.05, 0.03), sk, part, taper=(0.8, 0.5), shift=(0, -0.006))
+        span((-0.03, 1.628, 0.105), (0.03, 1.638, 0.115), "darkred", part)
+    if c.glasses:
+        span((-0.085, 1.698, 0.121), (0.085, 1.725, 0.128), "black", part)
+    # Hair.
+    hs = c.hair_style
+    h = c.hair
+    if hs in ("short", "long", "ponytail", "bun"):
+        secs = [(0, 1.735, -0.005, 0.116, 0.126), (0, 1.8, -0.01, 0.103, 0.113), (0, 1.86, -0.015, 0.06, 0.07)]
+        banded(secs, [(2.0, h)], part)
+        box((0, 1.68, -0.095), (0.205, 0.2, 0.075), h, part, taper=(1.0, 1.3))  # back of the head
+        for s in (-1, 1):
+            box((s * 0.105, 1.7, -0.03), (0.025, 0.08, 0.1), h, part)
+    if hs == "long":
+        box((0, 1.52, -0.085), (0.24, 0.36, 0.08), h, part, taper=(1.0, 1.0))
+        for s in (-1, 1):
+            box((s * 0.115, 1.58, 0.0), (0.04, 0.26, 0.14), h, part)
+    if hs == "ponytail":
+        box((0, 1.62, -0.15), (0.07, 0.22, 0.06), h, part, taper=(0.6, 0.7), shift=(0, -0.02))
+    if hs == "bun":
+        cylinder((0, 1.82, -0.1), (0, 0.6, -1), 0.06, 0.08, 8, h, part=part)
+    if c.police_cap:
+        cylinder((0, 1.795, -0.005), (0, 1, 0), 0.122, 0.05, 8, "black", part=part)
+        cylinder((0, 1.86, -0.005), (0, 1, 0), 0.125, 0.08, 8, "navy", part=part, radius2=0.145)
+        cylinder((0, 1.905, -0.005), (0, 1, 0), 0.145, 0.012, 8, "navy", part=part)
+        visor = [(-0.1, 1.79, 0.1), (0.1, 1.79, 0.1), (0.09, 1.77, 0.2), (-0.09, 1.77, 0.2)]
+        part.extend(geom.slab(visor, geom.newell(visor), 0.014, "black"))
+        box((0, 1.85, 0.13), (0.04, 0.045, 0.02), "gold", part, taper=(0.5, 1.0))
+    if c.beanie:
+        secs = [(0, 1.73, -0.005, 0.118, 0.128), (0, 1.82, -0.01, 0.108, 0.118), (0, 1.88, -0.015, 0.065, 0.075)]
+        banded(secs, [(1.76, c.beanie), (2.0, c.beanie)], part)
+    if c.hood:
+        secs = [(0, 1.58, -0.03, 0.125, 0.12), (0, 1.74, -0.02, 0.13, 0.135), (0, 1.86, -0.03, 0.08, 0.1)]
+        banded(secs, [(2.0, c.hood)], part)
+        # Open front: the face shows because the hood's front is pulled back.
+        span((-0.08, 1.6, 0.1), (0.08, 1.76, 0.14), sk, part)
+        for s in (-1, 1):
+            span((s * 0.045 - 0.016, 1.7, 0.139), (s * 0.045 + 0.016, 1.722, 0.145), "white", part)
+            span((s * 0.045 - 0.008, 1.702, 0.143), (s * 0.045 + 0.008, 1.72, 0.148), "hairblack", part)
+        box((0, 1.67, 0.145), (0.03, 0.04, 0.02), sk, part)
+    return part
+
+
+def person(file, root, c):
+    sy = c.height / 1.8
+    sx = c.build * (0.94 if c.female else 1.0)
+
+    def fit(p):
+        return p.transformed(lambda q: _scale(q, sy, sx))
+
+    def piv(x, y, z=0.0):
+        return (x * sx, y * sy, z * sx)
+
+    nodes = [
+        Node("Torso", fit(_torso(c)), pivot=piv(0, 0.97)),
+        Node("Head", fit(_head(c)), pivot=piv(0, 1.53)),
+        Node("ArmL", fit(_arm(c, -1)), pivot=piv(-0.255, 1.42)),
+        Node("ArmR", fit(_arm(c, 1)), pivot=piv(0.255, 1.42)),
+        Node("LegL", fit(_leg(c, -1)), pivot=piv(-0.1, 0.95)),
+        Node("LegR", fit(_leg(c, 1)), pivot=piv(0.1, 0.95)),
+    ]
+    return Model(file, root, nodes)
+
+
+def all_models():
+    people = [
+        ("officer", "Officer", Person(height=1.82, skin="skin1", hair="hairbrown", top="navy", trousers="darknavy",
+                                      shoes="black", belt="black", badge=True, police_cap=True, patches="policeblue",
+                                      sleeves="long")),
+        ("pedestrian_man1", "PedestrianMan1", Person(height=1.78, skin="skin2", hair="hairbrown", top="red",
+                                                      sleeves="short", trousers="denim", shoes="white")),
+        ("pedestrian_man2", "PedestrianMan2", Person(height=1.76, skin="skin3", hair="hairgrey", top="white",
+                                                      jacket="green", trousers="khaki", shoes="brown",
+                                                      glasses=True)),
+        ("pedestrian_man3", "PedestrianMan3", Person(height=1.8, skin="skin1", hair="hairblack", top="white",
+                                                      jacket="charcoal", tie="red", trousers="charcoal",
+                                                      shoes="black")),
+        ("pedestrian_woman1", "PedestrianWoman1", Person(height=1.68, female=True, skin="skin1",
+                                                          hair="hairblonde", hair_style="long", top="pink",
+                                                          sleeves="short", trousers="denim", shoes="white")),
+        ("pedestrian_woman2", "PedestrianWoman2", Person(height=1.66, female=True, skin="skin4",
+                                                          hair="hairblack", hair_style="ponytail", top="purple",
+                                                          sleeves="none", skirt="purple", trousers="purple",
+                                                          shoes="black")),
+        ("pedestrian_woman3", "PedestrianWoman3", Person(height=1.7, female=True, skin="skin2",
+                                                          hair="hairbrown", hair_style="bun", top="yellow",
+                                                          sleeves="long", skirt="charcoal", trousers="charcoal",
+                                                          shoes="darkred")),
+        ("thug1", "Thug1", Person(height=1.85, build=1.1, skin="skin2", hair_style="bald", top="white",
+                                  jacket="leather", trousers="denim", shoes="black")),
+        ("thug2", "Thug2", Person(height=1.8, build=1.05, skin="skin3", hair_style="none", top="grey",
+                                  hood="grey", trousers="charcoal", shoes="white")),
+        ("thug3", "Thug3", Person(height=1.83, build=1.12, skin="skin1", hair_style="none", top="white",
+                                  sleeves="none", beanie="red", trousers="olive", shoes="brown")),
+        ("robber", "Robber", Person(height=1.78, skin="skin1", hair_style="none", top="white", stripes="black",
+                                    sleeves="long", sleeve_colour="black", mask="black", beanie="black",
+                                    trousers="charcoal", shoes="black")),
+    ]
+    return [person(f, r, c) for f, r, c in people]
