@@ -4,7 +4,6 @@
 add_library(main SHARED ${CMAKE_SOURCE_DIR}/app/main.cpp ${SC_ANDROID_DIR}/app/jni/AndroidEntry.cpp)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/app/main.cpp PROPERTIES COMPILE_DEFINITIONS main=SirenCityMain)
 target_link_libraries(main PRIVATE sc_everything engine_windowed SDL2::SDL2main SDL2::SDL2)
-target_compile_definitions(main PRIVATE SC_HAS_WINDOW=1)
 if(ANDROID)
   target_link_libraries(main PRIVATE android log)
 endif()

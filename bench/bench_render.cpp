@@ -25,6 +25,8 @@
 #include "engine/kit/world/BirdFlock.h"
 #include "engine/kit/world/CityGenerator.h"
 #include "engine/kit/world/KitWorldTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -34,10 +36,6 @@
 #include "engine/ui/UIDrawList.h"
 
 #include <stb_image_write.h>
-#ifdef SC_HAS_PHYSICS
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/physics/PhysicsWorld.h"
-#endif
 
 using namespace eng;
 using Clock = std::chrono::steady_clock;
@@ -95,11 +93,9 @@ Run Drive(World& world, Renderer& r, SDL_Window* win, Object* camObj, float x, f
 // The game's city (generator, sky, sun, birds, physics) seen from a camera driving down a road.
 Run City(Renderer& renderer, SDL_Window* win, int frames, Clock::time_point start, double* firstFrameMs, size_t* staticVertices) {
     World world;
-#ifdef SC_HAS_PHYSICS
     RegisterPhysicsTypes();
     PhysicsWorld physics;
     world.AddSystem(&physics);
-#endif
     Object* sun = world.CreateObject("Sun");
     sun->SetEulerAngles(Vec3(50, 30, 0));
     sun->AddComponent<Light>();

@@ -72,15 +72,37 @@ private:
 class WallClock {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
-    static TimePoint Now() { return std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::system_clock::now() + offset_); }
+    static TimePoint Now() {
+        if (frozen_) return frozenAt_;
+        return std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::system_clock::now() + offset_);
+    }
     // Moves the clock by that many seconds (may be negative).
-    static void Advance(double seconds) { offset_ += std::chrono::duration<double>(seconds); }
-    // Pins the clock at a fixed time from now on (tests); Reset returns to the system clock.
-    static void Reset() { offset_ = {}; }
-    static void SetNow(TimePoint t) { offset_ = t - std::chrono::system_clock::now(); }
+    static void Advance(double seconds) {
+        const auto d = std::chrono::duration<double>(seconds);
+        if (frozen_) frozenAt_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(d);
+        else offset_ += d;
+    }
+    // Back to the system clock.
+    static void Reset() {
+        offset_ = {};
+        frozen_ = false;
+    }
+    // From now on the clock reads `t` plus the time the system clock has run since.
+    static void SetNow(TimePoint t) {
+        frozen_ = false;
+        offset_ = t - std::chrono::system_clock::now();
+    }
+    // From now on the clock reads `t` and moves only by Advance (tests that must not depend on
+    // how fast the machine runs them).
+    static void Freeze(TimePoint t) {
+        frozen_ = true;
+        frozenAt_ = t;
+    }
 
 private:
     static inline std::chrono::duration<double> offset_{};
+    static inline bool frozen_ = false;
+    static inline TimePoint frozenAt_{};
 };
 
 }  // namespace eng

@@ -40,9 +40,8 @@ float AtanNonNegative(float x) {
 float AsinSmall(float x) {
     if (x < 1e-4f) return x;
     float z = x * x;
-    float p =
-        (((4.2163199048e-2f * z + 2.4181311049e-2f) * z + 4.5470025998e-2f) * z + 7.4953002686e-2f) * z +
-        1.6666752422e-1f;
+    float p = (((4.2163199048e-2f * z + 2.4181311049e-2f) * z + 4.5470025998e-2f) * z + 7.4953002686e-2f) * z +
+              1.6666752422e-1f;
     return p * z * x + x;
 }
 
@@ -102,8 +101,8 @@ float Tan(float x) {
     // have trailing zeros, so k times them is exact for |k| below 2^20).
     const double dx = x;
     const double k = std::floor(dx * 0.63661977236758134308 + 0.5);
-    const double r = ((dx - k * 1.57079632673412561417) - k * 6.07710050630396597660e-11) -
-                     k * 2.02226624879595063154e-21;
+    const double r =
+        ((dx - k * 1.57079632673412561417) - k * 6.07710050630396597660e-11) - k * 2.02226624879595063154e-21;
     const double z = r * r;
     double t = (((((9.38540185543e-3 * z + 3.11992232697e-3) * z + 2.44301354525e-2) * z + 5.34112807005e-2) * z +
                  1.33387994085e-1) *

@@ -46,7 +46,7 @@ private:
 
     PhysicsWorld* physics_ = nullptr;
     RigidBody* owner_ = nullptr;
-    ColliderShape shape_;                    // owned; a body's compound refers to it
+    ColliderShape shape_;                  // owned; a body's compound refers to it
     BulletPtr<btCollisionObject> object_;  // own object (statics and triggers), uses shape_
     PhysicsProxy proxy_;
     uint32_t id_ = 0;  // stable id while registered (pair keys)

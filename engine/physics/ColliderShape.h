@@ -9,10 +9,10 @@ namespace eng {
 // triangle mesh wraps the unscaled mesh shape, which reads the triangles through an index array,
 // which points into the mesh data. Members go in reverse order, the shape first.
 struct ColliderShape {
-    std::shared_ptr<const void> data;            // memory the shape reads (a mesh's triangles)
+    std::shared_ptr<const void> data;              // memory the shape reads (a mesh's triangles)
     BulletPtr<btStridingMeshInterface> triangles;  // a mesh shape's view of `data`
-    BulletPtr<btCollisionShape> inner;           // the shape `shape` wraps (a scaled mesh's mesh)
-    BulletPtr<btCollisionShape> shape;           // what collision objects and compounds use
+    BulletPtr<btCollisionShape> inner;             // the shape `shape` wraps (a scaled mesh's mesh)
+    BulletPtr<btCollisionShape> shape;             // what collision objects and compounds use
 
     btCollisionShape* Get() const { return shape.get(); }
     explicit operator bool() const { return shape != nullptr; }

@@ -591,8 +591,7 @@ void PhysicsWorld::PreStep(float dt) {
         }
         if (!b->triggers_.empty()) {
             const btTransform& t = rb->getWorldTransform();
-            for (Collider* c : b->triggers_)
-                c->object_->setWorldTransform(t * ToBt(c->localPos_, c->localRot_));
+            for (Collider* c : b->triggers_) c->object_->setWorldTransform(t * ToBt(c->localPos_, c->localRot_));
         }
     }
 }

@@ -27,7 +27,9 @@ ScreenInsets DeviceInsets::Get() {
     return latest;
 }
 
-uint32_t DeviceInsets::Version() { return version.load(); }
+uint32_t DeviceInsets::Version() {
+    return version.load();
+}
 
 bool DeviceInsets::Parse(const std::string& text, ScreenInsets& out, std::string& why) {
     float v[4];

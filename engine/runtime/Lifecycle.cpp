@@ -34,50 +34,39 @@ bool Lifecycle::Handle(const SDL_Event& e) {
     unsigned bits = 0;
     switch (e.type) {
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: bits = kBackground; break;
-        case SDL_APP_WILLENTERFOREGROUND: return true;  // nothing to do until it is there
-        case SDL_APP_DIDENTERFOREGROUND: bits = kForeground; break;
-        case SDL_APP_TERMINATING: bits = kTerminate; break;
-        case SDL_APP_LOWMEMORY: bits = kLowMemory; break;
-        case SDL_RENDER_DEVICE_RESET: bits = kContextLost; break;
-        default: return false;
+        case SDL_APP_DIDENTERBACKGROUND:
+            bits = kBackground;
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            return true;  // nothing to do until it is there
+        case SDL_APP_DIDENTERFOREGROUND:
+            bits = kForeground;
+            break;
+        case SDL_APP_TERMINATING:
+            bits = kTerminate;
+            break;
+        case SDL_APP_LOWMEMORY:
+            bits = kLowMemory;
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            bits = kContextLost;
+            break;
+        default:
+            return false;
     }
     if (OnMainThread()) {
         Run(bits);
     } else {
-        // Away already means committed already: nothing can have been written since.
-        bool needsCommit = (bits & (kBackground | kTerminate)) != 0 && !background_.load();
-        HandOver(bits, needsCommit);
+        // No waiting here: SDL holds its watch lock through this call, and the main thread
+        // needs that lock to pump the very events that bring it to Service().
+        pending_.fetch_or(bits);
     }
     return true;
 }
 
-void Lifecycle::HandOver(unsigned bits, bool wait) {
-    std::unique_lock<std::mutex> lk(servedMutex_);
-    pending_ |= bits;
-    // The next Service() to take the pending work takes this too.
-    uint64_t ticket = started_ + 1;
-    if (!wait) return;
-    if (!served_.wait_for(lk, std::chrono::milliseconds(kCommitWaitMs), [&] { return finished_ >= ticket; }))
-        LogWarning("lifecycle: the main thread did not commit the saved state in time");
-}
-
 void Lifecycle::Service() {
-    unsigned bits;
-    uint64_t ticket;
-    {
-        std::lock_guard<std::mutex> lk(servedMutex_);
-        bits = pending_;
-        if (!bits) return;
-        pending_ = 0;
-        ticket = ++started_;
-    }
-    Run(bits);
-    {
-        std::lock_guard<std::mutex> lk(servedMutex_);
-        finished_ = ticket;
-    }
-    served_.notify_all();
+    if (pending_.load(std::memory_order_relaxed) == 0) return;
+    if (unsigned bits = pending_.exchange(0)) Run(bits);
 }
 
 void Lifecycle::Run(unsigned bits) {

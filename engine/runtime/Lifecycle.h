@@ -2,10 +2,7 @@
 #include <SDL2/SDL_events.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace eng {
@@ -22,8 +19,11 @@ class PrefStore;
 //
 // Android delivers the background and foreground events on the main thread, but "terminating"
 // and "low memory" on its UI thread. The game's state belongs to the main thread, so an event
-// from another thread is handed over: the main thread does it at its next Service(), and the
-// other thread waits for that (at most kCommitWaitMs) when the store still has to be committed.
+// from another thread is handed over and done at the main thread's next Service(). That thread
+// does not wait for it: SDL holds its event-watch lock meanwhile, which the main thread needs to
+// get that far. Nothing is lost by it: the store was committed when the app went to the
+// background, SDL follows "terminating" with a quit event, the run's end commits the store
+// again, and Android's activity waits for the game's thread to end before the process goes.
 class Lifecycle {
 public:
     // What the runtime does at each step (any may be empty).
@@ -59,18 +59,20 @@ public:
     // Main thread: commits the store now, waiting at most kCommitWaitMs; false when something
     // is still not on disk (logged).
     bool Commit();
-    bool InBackground() const { return background_.load(); }
+    bool InBackground() const { return background_; }
 
 private:
     enum Pending : unsigned {
-        kBackground = 1, kForeground = 2, kTerminate = 4, kLowMemory = 8, kContextLost = 16,
+        kBackground = 1,
+        kForeground = 2,
+        kTerminate = 4,
+        kLowMemory = 8,
+        kContextLost = 16,
     };
     static int SDLCALL OnEvent(void* self, SDL_Event* e);
     bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
     // Main thread: does the steps of `bits`.
     void Run(unsigned bits);
-    // Another thread: hands `bits` over and, when `wait`, waits for the main thread to do them.
-    void HandOver(unsigned bits, bool wait);
     void LowMemory();
 
     BackgroundPause& pause_;
@@ -78,13 +80,8 @@ private:
     Hooks hooks_;
     std::thread::id mainThread_;
     bool watching_ = false;
-    std::atomic<bool> background_{false};
-    // Handed over by other threads, under servedMutex_: the steps not taken yet, and how many
-    // Service() rounds took some and finished them.
-    std::mutex servedMutex_;
-    std::condition_variable served_;
-    unsigned pending_ = 0;
-    uint64_t started_ = 0, finished_ = 0;
+    bool background_ = false;
+    std::atomic<unsigned> pending_{0};  // steps handed over by other threads
 };
 
 }  // namespace eng

@@ -14,6 +14,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Renderer.h"
@@ -24,9 +25,6 @@
 #include "engine/runtime/Screenshot.h"
 #include "engine/ui/UIDrawList.h"
 #include "engine/ui/UISystem.h"
-#ifdef SC_HAS_PHYSICS
-#include "engine/physics/PhysicsWorld.h"
-#endif
 
 namespace eng {
 
@@ -213,7 +211,6 @@ void HandleEvent(WindowState& w, const SDL_Event& e) {
 }
 
 bool GroundBelow(const Vec3& from, float& groundY) {
-#ifdef SC_HAS_PHYSICS
     PhysicsWorld* pw = PhysicsWorld::Instance();
     if (!pw) return false;
     Vec3 start = from;
@@ -227,11 +224,6 @@ bool GroundBelow(const Vec3& from, float& groundY) {
         start = hit.point - Vec3(0, 0.05f, 0);  // a moving body under us: look past it
     }
     return false;
-#else
-    (void)from;
-    (void)groundY;
-    return false;
-#endif
 }
 }  // namespace
 

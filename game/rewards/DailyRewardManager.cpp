@@ -60,7 +60,9 @@ void DailyRewardManager::ClaimReward(int index) {
     button.SetInteractable(false);
     ImageOf(index).sprite = claimedSprite;
     claimedRewards[static_cast<size_t>(index)] = true;
-    rewardTimes[static_cast<size_t>(index)] = eng::WallClock::Now();
+    // Kept to the whole second, as the store keeps it, so the wait reads the same before and
+    // after a restart (and a full day left never shows as "00:00:00" for the claim's frame).
+    rewardTimes[static_cast<size_t>(index)] = std::chrono::floor<std::chrono::seconds>(eng::WallClock::Now());
     SaveRewardData();
     UpdateRewardUI(index);
     // The next slot takes up its wait at once: left usable until the next refresh, it could be

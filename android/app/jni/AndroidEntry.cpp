@@ -12,12 +12,15 @@
 // app/main.cpp's main, renamed for this library.
 int SirenCityMain(int argc, char** argv);
 
-extern "C" SDLMAIN_DECLSPEC int SDL_main(int argc, char* argv[]) { return SirenCityMain(argc, argv); }
+extern "C" SDLMAIN_DECLSPEC int SDL_main(int argc, char* argv[]) {
+    return SirenCityMain(argc, argv);
+}
 
 #ifdef __ANDROID__
 // SirenCityActivity.nativeSetSafeInsets: called on the UI thread whenever the insets change.
-extern "C" JNIEXPORT void JNICALL Java_com_sirencity_game_SirenCityActivity_nativeSetSafeInsets(JNIEnv*, jclass, jint left,
-                                                                                                jint top, jint right,
+extern "C" JNIEXPORT void JNICALL Java_com_sirencity_game_SirenCityActivity_nativeSetSafeInsets(JNIEnv*, jclass,
+                                                                                                jint left, jint top,
+                                                                                                jint right,
                                                                                                 jint bottom) {
     eng::DeviceInsets::Set(left, top, right, bottom);
 }

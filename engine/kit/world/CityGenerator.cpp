@@ -6,12 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "engine/render/MeshLibrary.h"
-#include "engine/render/MeshRenderer.h"
-#ifdef SC_HAS_PHYSICS
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/StaticMeshBuilder.h"
-#endif
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace eng {
 
@@ -100,7 +98,6 @@ void CityGenerator::AddBoxCollider(Object* o, const Vec3& size, const Vec3& cent
 void CityGenerator::BuildColliders() {
     Vec3 lo(LineX(0) - roadWidth * 0.5f - margin, origin.y, LineZ(0) - roadWidth * 0.5f - margin);
     Vec3 hi(LineX(blocksX) + roadWidth * 0.5f + margin, origin.y, LineZ(blocksZ) + roadWidth * 0.5f + margin);
-#ifdef SC_HAS_PHYSICS
     // Two triangle meshes for the whole city: everything fixed, and the trees.
     auto make = [&](Object* holder, const std::vector<Solid>& boxes, bool withGround) {
         StaticMeshBuilder b;
@@ -112,20 +109,6 @@ void CityGenerator::BuildColliders() {
     };
     make(collision_, solids_, true);
     make(treesGroup_, treeSolids_, false);
-#else
-    // Without the physics module in the build the colliders are made by name, when registered.
-    const TypeInfo* t = Registry::Find("BoxCollider");
-    if (!t || !t->create) return;
-    auto box = [&](Object* holder, const Solid& s) {
-        auto c = Registry::Create(*t);
-        if (const FieldInfo* f = Registry::FindField(t, "size"); f && f->set) f->set(c.get(), Value(s.size));
-        if (const FieldInfo* f = Registry::FindField(t, "center"); f && f->set) f->set(c.get(), Value(s.centre));
-        holder->Attach(std::move(c));
-    };
-    box(collision_, {Vec3((lo.x + hi.x) * 0.5f, origin.y - 0.5f, (lo.z + hi.z) * 0.5f), Vec3(hi.x - lo.x, 1.0f, hi.z - lo.z)});
-    for (auto& s : solids_) box(collision_, s);
-    for (auto& s : treeSolids_) box(treesGroup_, s);
-#endif
 }
 
 void CityGenerator::Awake() { Generate(); }

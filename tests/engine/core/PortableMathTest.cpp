@@ -73,17 +73,16 @@ float LibAtan(float x) {
     return std::atan(x);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Functions, PortableSweep,
-    ::testing::Values(Sweep{"Asin", portable::Asin, LibAsin, -1.0f, 1.0f, 2},
-                      Sweep{"AsinNearOne", portable::Asin, LibAsin, 0.999f, 1.0f, 2},
-                      Sweep{"Acos", portable::Acos, LibAcos, -1.0f, 1.0f, 2},
-                      Sweep{"AcosNearMinusOne", portable::Acos, LibAcos, -1.0f, -0.999f, 2},
-                      Sweep{"AcosNearOne", portable::Acos, LibAcos, 0.999f, 1.0f, 2},
-                      Sweep{"Atan", portable::Atan, LibAtan, -50.0f, 50.0f, 2},
-                      Sweep{"TanQuarterTurn", portable::Tan, LibTan, -1.56f, 1.56f, 2},
-                      Sweep{"TanWide", portable::Tan, LibTan, -2000.0f, 2000.0f, 2}),
-    [](const ::testing::TestParamInfo<Sweep>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Functions, PortableSweep,
+                         ::testing::Values(Sweep{"Asin", portable::Asin, LibAsin, -1.0f, 1.0f, 2},
+                                           Sweep{"AsinNearOne", portable::Asin, LibAsin, 0.999f, 1.0f, 2},
+                                           Sweep{"Acos", portable::Acos, LibAcos, -1.0f, 1.0f, 2},
+                                           Sweep{"AcosNearMinusOne", portable::Acos, LibAcos, -1.0f, -0.999f, 2},
+                                           Sweep{"AcosNearOne", portable::Acos, LibAcos, 0.999f, 1.0f, 2},
+                                           Sweep{"Atan", portable::Atan, LibAtan, -50.0f, 50.0f, 2},
+                                           Sweep{"TanQuarterTurn", portable::Tan, LibTan, -1.56f, 1.56f, 2},
+                                           Sweep{"TanWide", portable::Tan, LibTan, -2000.0f, 2000.0f, 2}),
+                         [](const ::testing::TestParamInfo<Sweep>& i) { return std::string(i.param.name); });
 
 // Random directions at every magnitude and in every quadrant, and the axes themselves.
 TEST(PortableAtan2, StaysWithinAFewUlpsOfTheCLibraryInEveryQuadrant) {
@@ -113,10 +112,10 @@ struct Special {
 TEST(PortableAtan2, SpecialValuesMatchTheCLibrary) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Special cases[] = {{0.0f, 0.0f},  {-0.0f, 0.0f}, {0.0f, -0.0f}, {-0.0f, -0.0f}, {1.0f, 0.0f},
-                             {-1.0f, 0.0f}, {1.0f, -0.0f}, {0.0f, 1.0f},  {0.0f, -1.0f},  {-0.0f, -1.0f},
-                             {inf, 1.0f},   {-inf, 1.0f},  {1.0f, inf},   {1.0f, -inf},   {-1.0f, -inf},
-                             {inf, inf},    {inf, -inf},   {-inf, inf},   {-inf, -inf},   {nan, 1.0f},
+    const Special cases[] = {{0.0f, 0.0f},  {-0.0f, 0.0f},  {0.0f, -0.0f},  {-0.0f, -0.0f}, {1.0f, 0.0f},
+                             {-1.0f, 0.0f}, {1.0f, -0.0f},  {0.0f, 1.0f},   {0.0f, -1.0f},  {-0.0f, -1.0f},
+                             {inf, 1.0f},   {-inf, 1.0f},   {1.0f, inf},    {1.0f, -inf},   {-1.0f, -inf},
+                             {inf, inf},    {inf, -inf},    {-inf, inf},    {-inf, -inf},   {nan, 1.0f},
                              {1.0f, nan},   {1e-45f, 1.0f}, {1.0f, 1e-45f}, {3e38f, 1e-38f}};
     for (const Special& c : cases) {
         float ours = portable::Atan2(c.y, c.x), lib = std::atan2(c.y, c.x);

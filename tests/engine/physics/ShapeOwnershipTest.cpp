@@ -87,20 +87,20 @@ TEST_P(ShapeRebuildTest, RebuildingTheShapeReleasesTheOldOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Colliders, ShapeRebuildTest,
-    ::testing::Values(
-        RebuildCase{"ScaledMesh", Vec3(2, 1, 2), false,
-                    [](Object& o) { o.AddComponent<MeshCollider>()->SetMesh(Slab()); }},
-        RebuildCase{"ScaledMeshOnKinematicBody", Vec3(2, 1, 2), true,
-                    [](Object& o) { o.AddComponent<MeshCollider>()->SetMesh(Slab()); }},
-        RebuildCase{"Box", Vec3(2, 1, 2), false, [](Object& o) { o.AddComponent<BoxCollider>()->size = Vec3(4, 0.5f, 4); }},
-        RebuildCase{"CompoundOnBody", Vec3(2, 1, 2), true,
-                    [](Object& o) {
-                        o.AddComponent<BoxCollider>()->size = Vec3(4, 0.5f, 4);
-                        auto* s = o.AddComponent<SphereCollider>();
-                        s->center = Vec3(0, -1, 0);
-                        auto* t = o.AddComponent<CapsuleCollider>();
-                        t->isTrigger = true;
-                    }}),
+    ::testing::Values(RebuildCase{"ScaledMesh", Vec3(2, 1, 2), false,
+                                  [](Object& o) { o.AddComponent<MeshCollider>()->SetMesh(Slab()); }},
+                      RebuildCase{"ScaledMeshOnKinematicBody", Vec3(2, 1, 2), true,
+                                  [](Object& o) { o.AddComponent<MeshCollider>()->SetMesh(Slab()); }},
+                      RebuildCase{"Box", Vec3(2, 1, 2), false,
+                                  [](Object& o) { o.AddComponent<BoxCollider>()->size = Vec3(4, 0.5f, 4); }},
+                      RebuildCase{"CompoundOnBody", Vec3(2, 1, 2), true,
+                                  [](Object& o) {
+                                      o.AddComponent<BoxCollider>()->size = Vec3(4, 0.5f, 4);
+                                      auto* s = o.AddComponent<SphereCollider>();
+                                      s->center = Vec3(0, -1, 0);
+                                      auto* t = o.AddComponent<CapsuleCollider>();
+                                      t->isTrigger = true;
+                                  }}),
     [](const ::testing::TestParamInfo<RebuildCase>& i) { return std::string(i.param.name); });
 
 // Scaling from 1 and back switches the mesh between its plain and its scaled (wrapped) form.

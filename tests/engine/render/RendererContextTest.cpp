@@ -2,9 +2,8 @@
 // These tests destroy the context under a running renderer, make a fresh one, and check that
 // the next frame is drawn exactly as before, with no GL error. Offscreen GL (SDL's "offscreen"
 // driver); skipped where there is none.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -29,7 +28,9 @@ using namespace eng;
 namespace {
 constexpr int W = 320, H = 180;
 
-void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* GetProc(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 class RendererContextTest : public ::testing::Test {
 protected:

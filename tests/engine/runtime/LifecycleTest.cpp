@@ -4,7 +4,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 #include <thread>
 
@@ -139,39 +138,27 @@ TEST_F(AppLifecycleTest, ARoundTripToTheBackgroundRestoresTimeAndSoundOnce) {
 }
 
 TEST_F(AppLifecycleTest, EventsFromAnotherThreadAreDoneOnTheMainThread) {
-    // Android sends "terminating" and "low memory" from its UI thread while the game runs.
+    // Android sends "terminating" and "low memory" from its UI thread while the game runs. That
+    // thread must not wait for the main one (SDL holds its watch lock, which the main thread
+    // needs to pump events), and game code must not run on it.
     store.SetString("progress", "before the end");
-    std::atomic<bool> returned{false};
-    std::string seenOnReturn;
-    std::thread system([&] {
+    std::thread system([] {
         Send(SDL_APP_LOWMEMORY);
-        Send(SDL_APP_TERMINATING);  // waits until the main thread has committed
-        seenOnReturn = Saved("progress");
-        returned = true;
+        Send(SDL_APP_TERMINATING);
     });
-    while (!returned) {
-        life->Service();  // the frame loop, once a frame
-        std::this_thread::yield();
-    }
     system.join();
-    EXPECT_EQ(seenOnReturn, "before the end");
+    EXPECT_EQ(terminations, 0);
+    EXPECT_EQ(lowMemory, 0);
+    EXPECT_NE(Saved("progress"), "before the end");
+
+    life->Service();  // the frame loop, after polling
+    EXPECT_EQ(Saved("progress"), "before the end");
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(lowMemory, 1);
-    EXPECT_EQ(lowMemoryThread, std::this_thread::get_id()) << "game code runs on the main thread";
-    EXPECT_EQ(Time::timeScale, 0.5f);
-}
-
-TEST_F(AppLifecycleTest, AnAppAlreadyAwayIsNotWaitedForWhenItEnds) {
-    // Away, the main thread is blocked in SDL until the app returns: the store was committed on
-    // the way out, and the system's thread must not wait for a main thread that cannot answer.
-    Send(SDL_APP_WILLENTERBACKGROUND);
-    LogCapture log;
-    std::thread system([] { Send(SDL_APP_TERMINATING); });
-    system.join();
-    EXPECT_EQ(log.WarningsContaining("did not commit"), 0);
-    EXPECT_EQ(terminations, 0) << "done at the main thread's next look";
+    EXPECT_EQ(lowMemoryThread, std::this_thread::get_id());
+    EXPECT_EQ(Time::timeScale, 0.5f) << "ending is not going to the background";
     life->Service();
-    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(terminations, 1) << "done once";
 }
 
 TEST_F(AppLifecycleTest, ADiskThatRefusesTheWriteDoesNotHoldTheSystemUp) {

@@ -65,7 +65,9 @@ TEST_F(RewardSlotsTest, ClaimIsStoredAtOnceAndTheNextSlotWaitsADay) {
     EXPECT_EQ(OnDisk("RewardTime1"), std::string(eng::kEarliestSavedTimeText));
     EXPECT_EQ(OnDisk("RewardClaimed4"), "0");
 
-    eng::WallClock::Advance(86399.0);
+    // The claim time is kept to the whole second (half a second before the tap): under a second
+    // left shows 00:00:00.
+    eng::WallClock::Advance(86398.0);
     Run(1.05);
     EXPECT_EQ(SlotText(1), "00:00:00");
     eng::WallClock::Advance(1.0);

@@ -66,9 +66,10 @@ RewardsFixture::RewardsFixture() {
     eng::Input::Reset();
     eng::Screen::width = 1280;
     eng::Screen::height = 720;
-    // Now sits half way into a second, so whole-second saved times have room either side.
+    // Now sits half way into a second, so whole-second saved times have room either side. The
+    // clock stands still and moves with the frames only (1/60 s each), whatever the machine's load.
     const auto whole = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    eng::WallClock::SetNow(whole + std::chrono::milliseconds(500));
+    eng::WallClock::Freeze(whole + std::chrono::milliseconds(500));
     AdService::SetInstance(&ads);
     logSink = eng::LogSink::Add([this](eng::LogLevel level, std::string_view line) {
         (level == eng::LogLevel::Warning ? warnings : log).emplace_back(line);
@@ -223,6 +224,7 @@ void RewardsFixture::Frames(int n) {
     for (int i = 0; i < n; ++i) {
         world->Frame(1.0f / 60.0f);
         eng::Input::EndFrame();
+        eng::WallClock::Advance(1.0 / 60.0);
     }
 }
 
