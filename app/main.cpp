@@ -11,6 +11,7 @@
 
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsCli.h"
+#include "engine/runtime/DeviceInsets.h"
 #include "engine/runtime/EngineHost.h"
 #include "engine/runtime/HeadlessRuntime.h"
 #include "engine/runtime/WindowedRuntime.h"
@@ -35,7 +36,8 @@ const char* kUsage =
     "  --gles              ask for an OpenGL ES 3.0 context (default OpenGL 3.3 core)\n"
     "  --size WxH          window size (default 1280x720)\n"
     "  --seconds S         headless without a scenario: stop after S seconds of game time\n"
-    "  --screenshots DIR   where screenshots are written (default ./screenshots)\n"
+    "  --screenshots DIR   where screenshots are written (default: screenshots/ in the data directory)\n"
+    "  --safe-area L,T,R,B screen edges kept clear, in logical pixels (a phone's notch and corners)\n"
     "  --quiet             do not echo info log lines\n"
     "  --help, --version\n";
 
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--scenario" || a == "--scenes" || a == "--scene" || a == "--data-dir" || a == "--memory-mb" ||
-                   a == "--ads" || a == "--size" || a == "--seconds" || a == "--screenshots") {
+                   a == "--ads" || a == "--size" || a == "--seconds" || a == "--screenshots" || a == "--safe-area") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::fprintf(stderr, "error: %s needs a value\n%s", a.c_str(), kUsage);
                 return 2;
@@ -141,6 +143,10 @@ int main(int argc, char** argv) {
                     return Refuse("--size takes WIDTHxHEIGHT (at least 320x200, at most 16384x16384), not '" + v + "'");
                 o.width = w;
                 o.height = h;
+            } else if (a == "--safe-area") {
+                std::string why;
+                if (!eng::DeviceInsets::Parse(v, o.safeArea, why)) return Refuse("--safe-area: " + why);
+                o.safeAreaSet = true;
             } else if (a == "--seconds") {
                 if (!ParseSeconds(v, o.maxSeconds))
                     return Refuse("--seconds takes a number of seconds above 0 and at most 31622400, not '" + v + "'");

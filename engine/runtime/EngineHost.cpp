@@ -26,6 +26,7 @@ bool EngineHost::Boot() {
     if (options_.memoryMb > 0) Device::SetSystemMemoryMB(options_.memoryMb);
     Screen::width = options_.width;
     Screen::height = options_.height;
+    Screen::safeInsets = options_.safeAreaSet ? options_.safeArea : ScreenInsets{};
     world_ = std::make_unique<World>();
     AddEngineSystems(*this);
     if (onBoot) onBoot(*this);
