@@ -254,10 +254,12 @@ int PrefStore::OpenFile(const std::string& path, std::string& why, int& rc) {
 
     // The table: created when missing, refused when it has another layout.
     rows.clear();
-    if (!QueryTexts(db_, "SELECT name FROM pragma_table_info('prefs')", rows, rc)) return fail(rc, sqlite3_errmsg(db_));
+    // The key must be the primary key too: without it no value could ever be saved again.
+    if (!QueryTexts(db_, "SELECT name || ':' || (pk = 1) FROM pragma_table_info('prefs')", rows, rc))
+        return fail(rc, sqlite3_errmsg(db_));
     if (rows.empty()) {
         if ((rc = Exec(db_, kTableSql)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
-    } else if (rows != std::vector<std::string>{"key", "kind", "value"}) {
+    } else if (rows != std::vector<std::string>{"key:1", "kind:0", "value:0"}) {
         return fail(SQLITE_CORRUPT, "the prefs table has an unexpected layout");
     }
     if ((rc = sqlite3_prepare_v2(db_, kUpsertSql, -1, &upsert_, nullptr)) != SQLITE_OK)

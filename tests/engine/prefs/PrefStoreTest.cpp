@@ -381,6 +381,12 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"AnotherTableLayout",
                [](const std::string& p) {
                    ASSERT_TRUE(ExecOn(p, "DROP TABLE prefs; CREATE TABLE prefs(name TEXT, data BLOB)"));
+               }},
+        // The right columns but no primary key: nothing could ever be saved into it again.
+        Damage{"KeyNotThePrimaryKey",
+               [](const std::string& p) {
+                   ASSERT_TRUE(ExecOn(p, "DROP TABLE prefs; CREATE TABLE prefs(key TEXT, kind TEXT, value);"
+                                         "INSERT INTO prefs VALUES('Oncee', 'int', 1)"));
                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
