@@ -11,6 +11,7 @@
 
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsCli.h"
+#include "engine/io/Assets.h"
 #include "engine/runtime/DeviceInsets.h"
 #include "engine/runtime/EngineHost.h"
 #include "engine/runtime/HeadlessRuntime.h"
@@ -38,6 +39,7 @@ const char* kUsage =
     "  --seconds S         headless without a scenario: stop after S seconds of game time\n"
     "  --screenshots DIR   where screenshots are written (default: screenshots/ in the data directory)\n"
     "  --safe-area L,T,R,B screen edges kept clear, in logical pixels (a phone's notch and corners)\n"
+    "  --assets DIR        the game's data folder (holding scenes/ and assets/; default: beside the game)\n"
     "  --quiet             do not echo info log lines\n"
     "  --help, --version\n";
 
@@ -85,6 +87,8 @@ std::string ScenarioProblem(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Where the game's data (scenes/, assets/) is read from, before anything reads it.
+    if (std::string why; !eng::Assets::TakeRootFlag(argc, argv, why)) return Refuse(why);
     eng::RunOptions o;
     std::vector<std::string> prefsArgs;
     bool prefsMode = false;
@@ -109,7 +113,8 @@ int main(int argc, char** argv) {
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--scenario" || a == "--scenes" || a == "--scene" || a == "--data-dir" || a == "--memory-mb" ||
-                   a == "--ads" || a == "--size" || a == "--seconds" || a == "--screenshots" || a == "--safe-area") {
+                   a == "--ads" || a == "--size" || a == "--seconds" || a == "--screenshots" || a == "--safe-area" ||
+                   a == "--assets") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::fprintf(stderr, "error: %s needs a value\n%s", a.c_str(), kUsage);
                 return 2;
@@ -143,6 +148,8 @@ int main(int argc, char** argv) {
                     return Refuse("--size takes WIDTHxHEIGHT (at least 320x200, at most 16384x16384), not '" + v + "'");
                 o.width = w;
                 o.height = h;
+            } else if (a == "--assets") {
+                // Taken before the options (the reader is rooted there already).
             } else if (a == "--safe-area") {
                 std::string why;
                 if (!eng::DeviceInsets::Parse(v, o.safeArea, why)) return Refuse("--safe-area: " + why);

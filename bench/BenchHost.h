@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,17 +26,22 @@ inline Args ParseArgs(int argc, char** argv) {
     Args a;
     for (int i = 1; i < argc; ++i) {
         std::string s = argv[i];
-        if (s == "--setup" && i + 1 < argc) a.setup = argv[++i];
-        else if (s == "--seconds" && i + 1 < argc) a.seconds = std::atof(argv[++i]);
-        else a.scene = s;
+        if (s == "--setup" && i + 1 < argc)
+            a.setup = argv[++i];
+        else if (s == "--seconds" && i + 1 < argc)
+            a.seconds = std::atof(argv[++i]);
+        else
+            a.scene = s;
     }
     return a;
 }
 
 // Boots the host on the scene and plays the setup scenario to its end. False on failure.
-inline bool Start(eng::EngineHost& host, const Args& a) {
+// `loaded` (when given) sees the scene once it is loaded, before its first frame.
+inline bool Start(eng::EngineHost& host, const Args& a, const std::function<bool(eng::EngineHost&)>& loaded = {}) {
     eng::EngineHost::registerGameTypes = [] { RegisterGameTypes(); };
     if (!host.Boot()) return false;
+    if (loaded && !loaded(host)) return false;
     if (a.setup.empty()) return true;
     std::string error;
     auto opened = host.OpenScenario(a.setup, error);

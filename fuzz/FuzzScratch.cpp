@@ -1,8 +1,10 @@
 #include "fuzz/FuzzScratch.h"
 
 #include <sanitizer/common_interface_defs.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,13 @@ const std::string& FuzzScratch::Dir() {
     static const std::string* dir = [] {
         std::error_code ec;
         std::string base = fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path().string();
+        // A run that crashed skipped its exit handler: sweep up folders whose process is gone.
+        for (const auto& e : fs::directory_iterator(base, ec)) {
+            std::string name = e.path().filename().string();
+            if (name.rfind("siren-fuzz-", 0) != 0) continue;
+            long pid = std::strtol(name.c_str() + 11, nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+        }
         auto* d = new std::string(base + "/siren-fuzz-" + std::to_string(::getpid()));
         fs::remove_all(*d, ec);
         fs::create_directories(*d, ec);

@@ -1,9 +1,9 @@
 #include "game/GameManifest.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/io/Assets.h"
 
 namespace {
 
@@ -21,19 +21,19 @@ void ReadString(const nlohmann::json& j, const char* key, const std::string& poi
 }  // namespace
 
 std::string GameManifest::DefaultPath() {
-    return std::string(SC_SOURCE_DIR) + "/assets/game.json";
+    return "assets/game.json";
 }
 
 GameManifest GameManifest::Read(const std::string& path, std::string& error) {
     GameManifest m;
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text, why;
+    if (!eng::Assets::ReadPath(path, text, why)) {
+        error = path + ": cannot be read (" + why + ")";
         return m;
     }
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
+        j = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         error = path + ": not valid JSON (" + e.what() + ")";
         return m;

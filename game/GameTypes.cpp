@@ -33,6 +33,7 @@
 #include "game/world/RotateObject.h"
 #include "game/world/RotateObjectBiketyres.h"
 #include "game/world/RotateSkyBox.h"
+#include "game/world/Speedometer.h"
 #include "game/world/ThirdPersonChar.h"
 #include "game/world/TrafficCarHorn.h"
 #include "game/world/Waypointsys.h"
@@ -61,6 +62,7 @@ void RegisterGameTypes() {
     Registry::Register<LookAtCamera>("LookAtCamera");
     Registry::Register<RotateObject>("RotateObject");
     Registry::Register<RotateObjectBiketyres>("RotateObjectBiketyres");
+    Registry::Register<Speedometer>("Speedometer");
     Registry::Register<RotateSkyBox>("RotateSkyBox");
     Registry::Register<Waypointsys>("Waypointsys");
 

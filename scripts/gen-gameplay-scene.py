@@ -102,6 +102,39 @@ def blinking(o, period=0.8):
     return o
 
 
+WHITE = [1, 1, 1, 1]     # a model's own colours, unchanged
+GLASS = [1, 1, 1, 0.98]  # see-through: the panes' own alpha does the rest
+
+
+def model_file(name):
+    return "assets/models/%s.glb" % name
+
+
+def model_mesh(name, colour=WHITE, **kw):
+    """A MeshRenderer drawing one of the art models (art/README.md)."""
+    return comp("MeshRenderer", mesh=model_file(name), color=colour, **kw)
+
+
+def model_obj(name, model, position=(0, 0, 0), rotation=None, **kw):
+    o = obj(name, [model_mesh(model, **kw)], position=list(position))
+    if rotation:
+        o["rotation"] = list(rotation)
+    return o
+
+
+def glass_obj(model):
+    """The windows of a vehicle: its own file, drawn see-through after the body."""
+    return model_obj("Glass", model, colour=GLASS, castShadow=False)
+
+
+def model_overrides(body, glass=None):
+    """Overrides that give one instance of a vehicle prefab another model (and its windows)."""
+    o = {"Body#MeshRenderer": {"type": "MeshRenderer", "mesh": model_file(body), "color": WHITE}}
+    if glass:
+        o["Glass#MeshRenderer"] = {"type": "MeshRenderer", "mesh": model_file(glass), "color": GLASS}
+    return o
+
+
 # ---------------------------------------------------------------- world layout
 
 SPAWN = LEVEL_DATA["Spawn"]
@@ -156,13 +189,13 @@ def vehicle_children(kind):
             "CutScene": part("CutScene", "cone", [0.6, 0.8, 0.6], "#ffd000", [0, 2.6, 0], active=False),
             "Marker": part("Marker", "box", [0.3, 0.3, 0.3], "#ffc020", [0, 2.3, 0], rotation=[45, 0, 45], emissive="#ffc020", emissiveOn=True),
         }, slots) + [
-            part("Body", "box", [2.0, 0.7, 4.4], "{body}", [0, 0.6, 0], castShadow=True),
-            part("Cabin", "box", [1.8, 0.6, 2.2], "#20242c", [0, 1.2, -0.2]),
-            part("Doors", "box", [2.02, 0.3, 1.6], "#f4f4f4", [0, 0.65, 0]),
-            wheel("WheelFL", 0.7, 0.3, [-0.95, 0.35, 1.4]),
-            wheel("WheelFR", 0.7, 0.3, [0.95, 0.35, 1.4]),
-            wheel("WheelRL", 0.7, 0.3, [-0.95, 0.35, -1.4]),
-            wheel("WheelRR", 0.7, 0.3, [0.95, 0.35, -1.4]),
+            # The model stands on the car's origin; the wheels stay as the points the controller turns.
+            model_obj("Body", "police_sedan", castShadow=True),
+            empty_wheel("WheelFL", [-0.95, 0.35, 1.4]),
+            empty_wheel("WheelFR", [0.95, 0.35, 1.4]),
+            empty_wheel("WheelRL", [-0.95, 0.35, -1.4]),
+            empty_wheel("WheelRR", [0.95, 0.35, -1.4]),
+            glass_obj("police_sedan_glass"),
         ]
     return in_slots(PARTS["QuadPart"], {
         "Driving": part("Driving", "capsule", [0.45, 0.9, 0.45], "#1c3a6e", [0, 1.1, -0.1], active=False),
@@ -172,37 +205,23 @@ def vehicle_children(kind):
         "CutScene": part("CutScene", "cone", [0.5, 0.7, 0.5], "#ffd000", [0, 2.2, 0], active=False),
         "Cover": part("Cover", "box", [1.0, 0.1, 1.2], "#3a6e2c", [0, 1.0, 0]),
     }, slots) + [
-        part("Body", "box", [1.0, 0.5, 1.9], "#e0e0e0", [0, 0.6, 0], castShadow=True),
-        part("Seat", "box", [0.5, 0.2, 0.8], "#202020", [0, 0.95, -0.2]),
-        part("Bars", "box", [0.9, 0.08, 0.08], "#303030", [0, 1.1, 0.6]),
-        wheel("WheelFL", 0.6, 0.3, [-0.5, 0.3, 0.7]),
-        wheel("WheelFR", 0.6, 0.3, [0.5, 0.3, 0.7]),
-        wheel("WheelRL", 0.6, 0.3, [-0.5, 0.3, -0.7]),
-        wheel("WheelRR", 0.6, 0.3, [0.5, 0.3, -0.7]),
+        model_obj("Body", "quad_bike", castShadow=True),
+        empty_wheel("WheelFL", [-0.5, 0.3, 0.7]),
+        empty_wheel("WheelFR", [0.5, 0.3, 0.7]),
+        empty_wheel("WheelRL", [-0.5, 0.3, -0.7]),
+        empty_wheel("WheelRR", [0.5, 0.3, -0.7]),
     ]
 
 
-def wheel(name, diameter, width, position):
-    return obj(name, [], [part("Tyre", "cylinder", [diameter, width, diameter], "#101010", rotation=[0, 0, 90])],
-               position=list(position))
-
-
-def fix_colour(o, body):
-    if isinstance(o, dict):
-        for k, v in list(o.items()):
-            if v == "{body}":
-                o[k] = body
-            else:
-                fix_colour(v, body)
-    elif isinstance(o, list):
-        for v in o:
-            fix_colour(v, body)
+def empty_wheel(name, position):
+    """A wheel's turning point for the car controller; the model draws the tyre."""
+    return obj(name, position=list(position))
 
 
 WHEELS = ["./WheelFL", "./WheelFR", "./WheelRL", "./WheelRR"]
 
 
-def vehicle_prefab(kind, body_colour):
+def vehicle_prefab(kind):
     tag = "Car" if kind == "car" else "Quard"
     if kind == "car":
         components = [
@@ -223,7 +242,6 @@ def vehicle_prefab(kind, body_colour):
             comp("Player", DriveExitSys=DES, GameManager=GM, hitForce=900),
         ]
     root = obj("PoliceCar" if kind == "car" else "QuadBike", components, vehicle_children(kind), tag=tag)
-    fix_colour(root, body_colour)
     return root
 
 
@@ -277,6 +295,12 @@ def button(name, r, caption, on_click=(), colour="#203050e0", active=True, sprit
     return o
 
 
+def icon(sprite, colour="#ffffffff", inset=12):
+    """A drawn symbol filling its button, `inset` units in from each edge."""
+    return obj("Icon", [rect((0, 0), (1, 1), (0, 0), (-2 * inset, -2 * inset)),
+                        comp("Image", color=colour, sprite=sprite, preserveAspect=True, raycastTarget=False)])
+
+
 def panel(name, r, colour, children=(), active=True):
     o = obj(name, [r, comp("Image", color=colour)], children)
     if not active:
@@ -316,15 +340,22 @@ def hud():
         button("SirenOn", at(1, 0, -90, 150, 130, 70), "SIREN", [act(DES, "Siren_ON")] + swap(siren_off, siren_on), key="Siren"),
         button("SirenOff", at(1, 0, -90, 150, 130, 70), "SIREN", [act(DES, "Siren_OFF")] + swap(siren_on, siren_off),
                colour="#c02020e0", active=False, key="Siren"),
-        button("LeftOn", at(0.5, 0, -120, 60, 90, 60), "<", [act(DES, "LeftInd_ON")] + swap(l_off, l_on) + swap(r_on, r_off), key="IndicatorLeft"),
-        button("LeftOff", at(0.5, 0, -120, 60, 90, 60), "<", [act(DES, "LeftInd_OFF")] + swap(l_on, l_off),
+        button("LeftOn", at(0.5, 0, -120, 60, 90, 60), None, children=[icon("icon_chevron_left", inset=8)],
+               on_click=[act(DES, "LeftInd_ON")] + swap(l_off, l_on) + swap(r_on, r_off), key="IndicatorLeft"),
+        button("LeftOff", at(0.5, 0, -120, 60, 90, 60), None, children=[icon("icon_chevron_left", inset=8)],
+               on_click=[act(DES, "LeftInd_OFF")] + swap(l_on, l_off),
                colour="#d09000e0", active=False, key="IndicatorLeft"),
-        button("RightOn", at(0.5, 0, 120, 60, 90, 60), ">", [act(DES, "RightInd_ON")] + swap(r_off, r_on) + swap(l_on, l_off), key="IndicatorRight"),
-        button("RightOff", at(0.5, 0, 120, 60, 90, 60), ">", [act(DES, "RightInd_OFF")] + swap(r_on, r_off),
+        button("RightOn", at(0.5, 0, 120, 60, 90, 60), None, children=[icon("icon_chevron_right", inset=8)],
+               on_click=[act(DES, "RightInd_ON")] + swap(r_off, r_on) + swap(l_on, l_off), key="IndicatorRight"),
+        button("RightOff", at(0.5, 0, 120, 60, 90, 60), None, children=[icon("icon_chevron_right", inset=8)],
+               on_click=[act(DES, "RightInd_OFF")] + swap(r_on, r_off),
                colour="#d09000e0", active=False, key="IndicatorRight"),
-        button("HazardOn", at(0.5, 0, 0, 60, 90, 60), "/!\\", [act(DES, "Double_Ind_ON")] + swap(vh + "/HazardOff", vh + "/HazardOn")),
-        button("HazardOff", at(0.5, 0, 0, 60, 90, 60), "/!\\", [act(DES, "Double_Ind_OFF")] + swap(vh + "/HazardOn", vh + "/HazardOff"),
+        button("HazardOn", at(0.5, 0, 0, 60, 90, 60), None, children=[icon("triangle", "#ff4030ff", inset=10)],
+               on_click=[act(DES, "Double_Ind_ON")] + swap(vh + "/HazardOff", vh + "/HazardOn")),
+        button("HazardOff", at(0.5, 0, 0, 60, 90, 60), None, children=[icon("triangle", "#ff4030ff", inset=10)],
+               on_click=[act(DES, "Double_Ind_OFF")] + swap(vh + "/HazardOn", vh + "/HazardOff"),
                colour="#d09000e0", active=False),
+        speedometer(),
     ], active=False)
 
     pedal = lambda name, x, y, action, sprite, down=None, up=None: obj(  # noqa: E731
@@ -358,26 +389,38 @@ def hud():
     ])
 
     chopper = obj("ChopperControls", [full()], [
-        obj("Propeller", [at(1, 0.5, -80, 0, 60, 360), comp("Image", color="#ffffff30"),
+        # Lift: a tall slider on the right, between the camera button above and LAND below.
+        obj("Propeller", [at(1, 0.5, -80, 40, 60, 260), comp("Image", color="#ffffff30"),
                           comp("Slider")], [
             obj("Fill", [full(), comp("Image", color="#30c0ff90")]),
             obj("Handle", [at(0.5, 0.5, 0, 0, 80, 40), comp("Image", color="#ffffffe0")])]),
         joystick("MoveJoystick", HUD + "/ChopperControls/MoveJoystick", active=False),
-        button("Camera", at(1, 0, -170, 45, 120, 70), "CAM", [act("Helipad/Helicopter#HelicopterFlight", "SwitchCamera")]),
+        button("Camera", at(1, 0, -90, 150, 130, 70), None, [act("Helipad/Helicopter#HelicopterFlight", "SwitchCamera")],
+               children=[icon("icon_camera", inset=6)]),
     ], active=False)
 
     return obj("Hud", [full()], [
         button("DriveBtn", at(1, 0.5, -110, 0, 170, 90), "DRIVE", [act(DES, "Drive")], active=False,
                children=[obj("AdMark", [at(1, 0, -18, 18, 40, 40), comp("Image", color="#ffd000ff", sprite="round")],
-                             [label("Play", ">", full(), 24, "#000000")], active=False)], key="EnterExit"),
+                             [icon("icon_play", "#000000ff", inset=6)], active=False)], key="EnterExit"),
         button("ExitBtn", at(1, 0.5, -110, 0, 170, 90), "EXIT", [act(DES, "Exit")], active=False, key="EnterExit"),
-        button("RigDriveBtn", at(1, 0.5, -110, -220, 170, 80), "DRIVE RIG", [act(GM, "Drive_Car"),
+        button("RigDriveBtn", at(1, 0.5, -110, 100, 170, 70), "DRIVE RIG", [act(GM, "Drive_Car"),
                act(HUD + "/RigDriveBtn", "SetActive", False)], active=False, key="EnterExit"),
-        button("ChopperExitBtn", at(1, 0.5, -110, -110, 170, 90), "LAND", [act(GM, "Exit_Chopper"),
+        button("ChopperExitBtn", at(1, 1, -110, -90, 170, 90), "LAND", [act(GM, "Exit_Chopper"),
                act(HUD + "/ChopperExitBtn", "SetActive", False)], active=False, key="EnterExit"),
-        button("PauseBtn", at(1, 0, -50, 45, 70, 70), "II", [act(GM, "Pause"), act("Canvas/PauseMenu", "SetActive", True)], key="Pause"),
+        button("PauseBtn", at(1, 0, -50, 45, 70, 70), None, children=[icon("icon_pause", inset=10)],
+               on_click=[act(GM, "Pause"), act("Canvas/PauseMenu", "SetActive", True)], key="Pause"),
         vehicle_hud, car_controls, on_foot, chopper, music_buttons(),
     ])
+
+
+def speedometer():
+    """The speed of the driven vehicle, bottom centre between the pedals; it takes no touches."""
+    back = comp("Image", color="#0b1530c0", sprite="rounded", raycastTarget=False)
+    back["imageType"] = 2
+    return obj("Speedometer", [at(0.5, 1, 0, -70, 200, 64), back], [
+        obj("Speed", [full(), comp("Text", text="0 km/h", fontSize=36, font="bold", color="#ffffff", alignment=4, wrap=False),
+                      comp("Speedometer")])])
 
 
 def music_buttons():
@@ -386,13 +429,15 @@ def music_buttons():
     m = HUD + "/Music"
     bg_on, bg_off, lv_on, lv_off = m + "/BgMusicOn", m + "/BgMusicOff", m + "/LvlMusicOn", m + "/LvlMusicOff"
     return obj("Music", [full()], [
-        button("BgMusicOn", at(1, 0, -215, 45, 150, 56), "MUSIC OFF", [act(GM, "Music_ON")] + swap(bg_off, bg_on),
-               active=False, size=22),
-        button("BgMusicOff", at(1, 0, -215, 45, 150, 56), "MUSIC ON", [act(GM, "Music_OFF")] + swap(bg_on, bg_off), size=22),
-        button("LvlMusicOn", at(1, 0, -375, 45, 150, 56), "CHASE OFF", [act(GM, "LvlMusic_ON")] + swap(lv_off, lv_on),
-               active=False, size=22),
-        button("LvlMusicOff", at(1, 0, -375, 45, 150, 56), "CHASE ON", [act(GM, "LvlMusic_OFF")] + swap(lv_on, lv_off),
-               active=False, size=22),
+        # Off: the crossed-out notes (tap to play); on: the notes. The chase music's switch is amber.
+        button("BgMusicOn", at(1, 0, -130, 45, 70, 70), None, [act(GM, "Music_ON")] + swap(bg_off, bg_on),
+               active=False, children=[icon("icon_music_off", inset=10)]),
+        button("BgMusicOff", at(1, 0, -130, 45, 70, 70), None, [act(GM, "Music_OFF")] + swap(bg_on, bg_off),
+               children=[icon("icon_music", inset=10)]),
+        button("LvlMusicOn", at(1, 0, -210, 45, 70, 70), None, [act(GM, "LvlMusic_ON")] + swap(lv_off, lv_on),
+               active=False, colour="#805010e0", children=[icon("icon_music_off", inset=10)]),
+        button("LvlMusicOff", at(1, 0, -210, 45, 70, 70), None, [act(GM, "LvlMusic_OFF")] + swap(lv_on, lv_off),
+               active=False, colour="#805010e0", children=[icon("icon_music", inset=10)]),
     ])
 
 
@@ -401,6 +446,17 @@ def music_buttons():
 MISSION_TARGETS = (["LevelCubes/Cube%d" % i for i in range(1, 6)] +
                    ["Levels/AICars/AICar1", "Levels/Content/L2/Goal", "Levels/EnemiesL2/Thug1", "Levels/EnemiesL2/Thug2",
                     "Levels/EnemiesL2/Thug3", "Levels/RobberBikeL3", "Levels/AICars/AICar2", "Levels/AICars/AICar3"])
+
+
+# The band the navigation pins and edge arrows are kept in: clear of the minimap and the left-hand
+# controls, the right-hand buttons, the top row and the pedals.
+NAV_INSETS = {"left": 340, "right": 205, "top": 100, "bottom": 190}
+
+
+def nav_area():
+    i = NAV_INSETS
+    return rect((0, 0), (1, 1), ((i["left"] - i["right"]) / 2, (i["top"] - i["bottom"]) / 2),
+                (-(i["left"] + i["right"]), -(i["top"] + i["bottom"])))
 
 
 def menus():
@@ -440,7 +496,7 @@ def menus():
     return [
         obj("Minimap", [at(0, 0, 130, 215, 220, 220), comp("Image", color="#10182080"),
                         comp("Minimap", target="PlayerMarker", blips=MISSION_TARGETS)]),
-        obj("NavCanvas", [full(), comp("NavigationMarkers", targets=MISSION_TARGETS, player="PlayerMarker")],
+        obj("NavCanvas", [nav_area(), comp("NavigationMarkers", targets=MISSION_TARGETS, player="PlayerMarker")],
             active=False),
         panel("BlackPanel", full(), "#000000ff", active=False),
         panel("FadePanel", full(), "#00000080", active=False),
@@ -479,6 +535,23 @@ def ad_pacing():
 # ---------------------------------------------------------------- the scene
 
 
+TREE_MODELS = ["tree_round", "tree_pine", "tree_poplar"]
+
+# Street furniture on the pavements of the spawn road: (model, metres across from the road's centre
+# line (+ east), metres along it from the spawn point, yaw). Kept off the walkers' lines and the
+# places the player is put; drawn only, so nothing here stops a car.
+PROPS = [("hydrant", 6.7, -20, 0), ("bin", 6.7, -4, -90), ("bench", 8.6, 6, -90), ("bin", 6.7, 20, -90),
+         ("bus_stop", -8.4, -6, 90), ("bin", -6.7, 22, 90), ("hydrant", -6.7, -22, 0), ("bench", -8.6, 12, 90),
+         # Before the junctions at both ends of the block.
+         ("traffic_light", 6.6, STEP / 2 - 7, 0), ("traffic_light", -6.6, -STEP / 2 + 7, 180)]
+
+
+def props():
+    return [obj("%s%d" % (m.title().replace("_", ""), i), [model_mesh(m, isStatic=True, drawDistance=160)],
+                position=[round(SPAWN[0] + dx, 2), GROUND_Y + 0.15, round(SPAWN[2] + dz, 2)], rotation=[0, yaw, 0])
+            for i, (m, dx, dz, yaw) in enumerate(PROPS)]
+
+
 def trees():
     """Trees along the pavements of the blocks around the spawn point (a group the controller can
     switch off on small devices)."""
@@ -492,16 +565,18 @@ def trees():
                     x, z = x0 + dx, z0 + dz
                     if abs(x - PAD[0]) < 34 and abs(z - PAD[2]) < 34:
                         continue
-                    out.append(obj("Tree%d" % n, [mesh("cylinder", [0.35, 2.4, 0.35], "#6b4a2b", isStatic=True)],
-                                   [part("Crown", "cone", [2.6, 3.6, 2.6], "#2f7d32", [0, 2.8, 0], isStatic=True)],
-                                   position=[round(x, 2), GROUND_Y + 1.2, round(z, 2)]))
+                    kind = TREE_MODELS[(n * 7 + bx * 3 + bz) % len(TREE_MODELS)]
+                    out.append(obj("Tree%d" % n, [model_mesh(kind, isStatic=True, drawDistance=220)],
+                                   position=[round(x, 2), GROUND_Y + 0.15, round(z, 2)], rotation=[0, (n * 47) % 360, 0]))
                     n += 1
     return out
 
 
 # Traffic loops as road line indices (x0, z0, x1, z1), away from the spawn road.
 TRAFFIC_LOOPS = [(1, 4, 5, 6), (0, 0, 2, 2), (4, 0, 6, 3)]
-TRAFFIC_COLOURS = ["#c8c8c8", "#7a1f1f", "#1f4f7a", "#d0b030", "#2f2f2f", "#4f7a2f"]
+TRAFFIC_MODELS = [("saloon_silver", "saloon_glass"), ("hatchback_red", "hatchback_glass"),
+                  ("saloon_darkgreen", "saloon_glass"), ("hatchback_yellow", "hatchback_glass"),
+                  ("van_blue", "van_glass"), ("hatchback_blue", "hatchback_glass")]
 
 
 def traffic_group(i, loop):
@@ -510,31 +585,38 @@ def traffic_group(i, loop):
            [line_x(x1), GROUND_Y, line_z(z1)], [line_x(x1), GROUND_Y, line_z(z0)]]
     cars = [{"prefab": "TrafficCar", "name": "Car%d" % k,
              "position": [line_x(x0), GROUND_Y + 0.5, line_z(z0) + 20 + 40 * k],
-             "overrides": {"Body#MeshRenderer": {"color": TRAFFIC_COLOURS[(2 * i + k) % len(TRAFFIC_COLOURS)]}}}
+             "overrides": model_overrides(*TRAFFIC_MODELS[(2 * i + k) % len(TRAFFIC_MODELS)])}
             for k in range(2)]
     return obj("Group%d" % i, [comp("TrafficSystem", routePoints=pts, cruiseSpeed=30)], cars)
+
+
+# The car camera's close views, fitted to the models: from the hood only the front of the bonnet
+# shows at the bottom of the screen; beside the front wheel the camera stands clear of the body, so the road ahead
+# fills most of the picture.
+CAR_VIEWS = {"hoodOffset": [0, 1.5, 0.8], "wheelOffset": [1.75, 0.8, 0.9]}
 
 
 def scene():
     players = ["Garage/Car%d" % i for i in range(5)]
     parked = ["Cars/Parked%d" % i for i in range(4)]
     quads = ["Quards/Quad0", "Quards/Quad1"]
-    colours = ["#f2f2f2", "#1d3f8a", "#202020", "#b01818", "#2a6e3a"]
+    # In the order of the menu's garage: sedan, SUV, interceptor, muscle car, pickup.
+    garage_models = ["police_sedan", "police_suv", "interceptor", "muscle_car", "pickup"]
     on_road_x = SPAWN[0]
 
     garage = obj("Garage", children=[
         {"prefab": "PoliceCar", "name": "Car%d" % i, "active": False,
          "position": [on_road_x + 3.0, GROUND_Y + 0.5, line_z(1) + 10 + i * 8],
-         "overrides": {"Body#MeshRenderer": {"color": colours[i]}}} for i in range(5)])
+         "overrides": model_overrides(m, m + "_glass")} for i, m in enumerate(garage_models)])
     cars = obj("Cars", children=[
         {"prefab": "PoliceCar", "name": "Parked%d" % i,
          "position": p, "rotation": [0, r, 0],
-         "overrides": {"Body#MeshRenderer": {"color": c}}}
-        for i, (p, r, c) in enumerate([
-            ([SPAWN[0] + 3.2, GROUND_Y + 0.5, SPAWN[2] + 14], 0, "#f0f0f0"),
-            ([SPAWN[0] - 3.2, GROUND_Y + 0.5, SPAWN[2] - 16], 180, "#c8a018"),
-            ([line_x(3) + 30, GROUND_Y + 0.5, line_z(3) + 3.2], 90, "#3a3f8a"),
-            ([line_x(2) + 20, GROUND_Y + 0.5, line_z(2) - 3.2], 270, "#8a3a3a")])])
+         "overrides": model_overrides(m, g)}
+        for i, (p, r, m, g) in enumerate([
+            ([SPAWN[0] + 3.2, GROUND_Y + 0.5, SPAWN[2] + 14], 0, "hatchback_white", "hatchback_glass"),
+            ([SPAWN[0] - 3.2, GROUND_Y + 0.5, SPAWN[2] - 16], 180, "taxi", "taxi_glass"),
+            ([line_x(3) + 30, GROUND_Y + 0.5, line_z(3) + 3.2], 90, "saloon_blue", "saloon_glass"),
+            ([line_x(2) + 20, GROUND_Y + 0.5, line_z(2) - 3.2], 270, "van_white", "van_glass")])])
     quad_objs = obj("Quards", children=[
         {"prefab": "QuadBike", "name": "Quad%d" % i, "position": p}
         for i, p in enumerate([[SPAWN[0] + 4.0, GROUND_Y + 0.4, SPAWN[2] - 8],
@@ -551,12 +633,11 @@ def scene():
     ], in_slots(PARTS["HelicopterPart"], {
         "Parked": part("Parked", "box", [3.0, 0.1, 3.0], "#ffd000", [0, 0.06, 4.5]),
     }) + [
-        part("Body", "capsule", [2.4, 2.2, 5.0], "#1d3f8a", [0, 1.4, 0], rotation=[90, 0, 0], castShadow=True),
-        part("MainRotor", "box", [11.0, 0.08, 0.4], "#202020", [0, 2.8, 0]),
-        part("TailRotor", "box", [0.08, 1.8, 0.25], "#202020", [0.25, 1.8, -5.2]),
-        part("Tail", "box", [0.4, 0.5, 4.0], "#1d3f8a", [0, 1.6, -3.5]),
-        part("SkidL", "box", [0.12, 0.12, 3.6], "#303030", [-1.0, 0.06, 0]),
-        part("SkidR", "box", [0.12, 0.12, 3.6], "#303030", [1.0, 0.06, 0]),
+        model_obj("Body", "helicopter", castShadow=True),
+        # The rotors the flight script spins, as thin blurred discs of blades over the model's own.
+        part("MainRotor", "box", [11.0, 0.04, 0.3], "#202020", [0, 3.25, 0]),
+        part("TailRotor", "box", [0.04, 1.8, 0.2], "#202020", [0.35, 1.8, -5.2]),
+        glass_obj("helicopter_glass"),
     ], tag="chopper", position=[0, 0.2, 0])
     helipad = obj("Helipad", [], [
         part("Pad", "cylinder", [18, 0.2, 18], "#505860", [0, 0.1, 0], isStatic=True),
@@ -581,15 +662,13 @@ def scene():
         comp("DriveExitSys", GameManager=GM, driveButton=HUD + "/DriveBtn", exitButton=HUD + "/ExitBtn",
              Cars=players + parked, Quards=quads),
         comp("ThirdPersonChar", GameManager=GM),
-    ], [part("Body", "capsule", [0.7, 1.8, 0.7], "#1c3a6e", [0, 0.9, 0], castShadow=True),
-        part("Head", "sphere", [0.4, 0.4, 0.4], "#e0b090", [0, 1.95, 0]),
-        part("Cap", "cylinder", [0.45, 0.12, 0.45], "#10204a", [0, 2.15, 0])],
+    ], [model_obj("Body", "officer", castShadow=True)],
         tag="Player", position=[SPAWN[0] - 4.0, GROUND_Y + 0.05, SPAWN[2]])
 
     cameras = obj("Cameras", children=[
         obj("OnFootCam", [comp("Camera", fov=60, depth=0), comp("ThirdPersonCamera", target="Character"),
                           comp("AudioListener")], position=[SPAWN[0] - 8, GROUND_Y + 3, SPAWN[2] - 6]),
-        obj("CarCam", [comp("Camera", fov=60, depth=1), comp("CarCamera"), comp("CameraViewRules"), comp("AudioListener")],
+        obj("CarCam", [comp("Camera", fov=60, depth=1), comp("CarCamera", **CAR_VIEWS), comp("CameraViewRules"), comp("AudioListener")],
             active=False),
         obj("ChopperCam", [comp("Camera", fov=60, depth=1)], active=False,
             position=[RIG_LOT[0], GROUND_Y + 6, RIG_LOT[2] - 10], rotation=[20, 0, 0]),
@@ -618,6 +697,7 @@ def scene():
                           reservedLots=[[3, 2, 0], [STATION[0], STATION[1], 1], [2, 2, 0]],
                           clearAreas=[[SPAWN[0], SPAWN[2], 10]])]),
         obj("Trees", children=trees()),
+        obj("Props", children=props()),
         obj("Traffic", children=[traffic_group(i, loop) for i, loop in enumerate(TRAFFIC_LOOPS)]),
         obj("Birds", [comp("BirdFlock", count=9, radius=60, height=60)],
             position=[SPAWN[0] + 40, GROUND_Y, SPAWN[2] + 40]),
@@ -766,25 +846,25 @@ def traffic_prefab():
         box_collider([1.9, 1.3, 4.2], [0, 0.75, 0]),
         comp("CarController", wheelObjects=WHEELS),
     ], [
-        part("Body", "box", [1.9, 0.7, 4.2], "#c8c8c8", [0, 0.6, 0], castShadow=True),
-        part("Cabin", "box", [1.7, 0.6, 2.0], "#20242c", [0, 1.2, -0.2]),
-        wheel("WheelFL", 0.66, 0.28, [-0.9, 0.33, 1.35]),
-        wheel("WheelFR", 0.66, 0.28, [0.9, 0.33, 1.35]),
-        wheel("WheelRL", 0.66, 0.28, [-0.9, 0.33, -1.35]),
-        wheel("WheelRR", 0.66, 0.28, [0.9, 0.33, -1.35]),
+        model_obj("Body", "saloon_white", castShadow=True),
+        empty_wheel("WheelFL", [-0.9, 0.33, 1.35]),
+        empty_wheel("WheelFR", [0.9, 0.33, 1.35]),
+        empty_wheel("WheelRL", [-0.9, 0.33, -1.35]),
+        empty_wheel("WheelRR", [0.9, 0.33, -1.35]),
         # Honks at the player's vehicle pulling up close.
         obj("HornZone", [box_collider([6, 3, 10], [0, 1.5, 0], trigger=True),
                          comp("AudioSource", clip="horn", spatial=True, minDistance=4, maxDistance=60),
                          comp("TrafficCarHorn", Horn="./HornZone#AudioSource")]),
+        glass_obj("saloon_glass"),
     ])
 
 
 def main():
     write_all([
         ("scenes/prefabs/TrafficCar.json", described(traffic_prefab(), "A civilian car of the traffic groups.")),
-        ("scenes/prefabs/PoliceCar.json", described(vehicle_prefab("car", "#f2f2f2"),
+        ("scenes/prefabs/PoliceCar.json", described(vehicle_prefab("car"),
                                                     "A drivable police car; its children follow game/gameplay/VehicleParts.h.")),
-        ("scenes/prefabs/QuadBike.json", described(vehicle_prefab("quad", "#e0e0e0"),
+        ("scenes/prefabs/QuadBike.json", described(vehicle_prefab("quad"),
                                                    "A quad bike; its children follow game/gameplay/VehicleParts.h.")),
         ("scenes/GamePlay.json", scene()),
     ], "scripts/gen-gameplay-scene.py")

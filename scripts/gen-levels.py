@@ -25,6 +25,7 @@ G = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(G)
 
 obj, comp, part, mesh, box_collider = G.obj, G.comp, G.part, G.mesh, G.box_collider
+model_obj, glass_obj, empty_wheel = G.model_obj, G.glass_obj, G.empty_wheel
 X, Z = G.line_x, G.line_z
 GY = G.GROUND_Y
 KERB = 0.15
@@ -38,6 +39,11 @@ END_CUT = G.LEVEL_DATA["EndCutScene"]
 L1_MARKER_WAIT = G.LEVEL_DATA["Level1MarkerWait"]
 
 # ---------------------------------------------------------------- helpers
+
+# The robber on his bike: the standing model lowered into the saddle, a little behind the tank.
+RIDER_SEAT = [0, 0.25, -0.25]
+# Who is led away at the end of levels 1, 3, 4 and 5 (by level index).
+ARRESTED = {0: "thug1", 2: "robber", 3: "robber", 4: "thug3"}
 
 
 def r2(v):
@@ -80,17 +86,18 @@ def path(target, points, duration=None, times=None, look_at=None, face=True):
     return c
 
 
-def car_visual(colour, light=None):
+def car_visual(model, glass, light=None):
+    """A car's model, its windows and the wheel points its controller turns."""
     kids = [
-        part("Body", "box", [2.0, 0.7, 4.4], colour, [0, 0.6, 0], castShadow=True),
-        part("Cabin", "box", [1.8, 0.6, 2.2], "#15181e", [0, 1.2, -0.2]),
-        G.wheel("WheelFL", 0.7, 0.3, [-0.95, 0.35, 1.4]),
-        G.wheel("WheelFR", 0.7, 0.3, [0.95, 0.35, 1.4]),
-        G.wheel("WheelRL", 0.7, 0.3, [-0.95, 0.35, -1.4]),
-        G.wheel("WheelRR", 0.7, 0.3, [0.95, 0.35, -1.4]),
+        model_obj("Body", model, castShadow=True),
+        empty_wheel("WheelFL", [-0.95, 0.35, 1.4]),
+        empty_wheel("WheelFR", [0.95, 0.35, 1.4]),
+        empty_wheel("WheelRL", [-0.95, 0.35, -1.4]),
+        empty_wheel("WheelRR", [0.95, 0.35, -1.4]),
+        glass_obj(glass),
     ]
     if light:
-        kids.append(part("Light", "box", [1.6, 0.12, 0.3], light, [0, 1.56, -0.2], emissive=light, emissiveOn=True))
+        kids.append(part("Light", "box", [1.2, 0.1, 0.25], light, [0, 1.72, -0.2], emissive=light, emissiveOn=True))
     return kids
 
 
@@ -98,9 +105,9 @@ def car_visual(colour, light=None):
 WHEEL_NAMES = ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]
 
 
-def chase_car(name, tag, colour, pos, yaw, route, cruise):
+def chase_car(name, tag, model, glass, pos, yaw, route, cruise):
     """A chased car: drives its route with the AI driver until it is rammed (its tag is the goal)."""
-    kids = car_visual(colour)
+    kids = car_visual(model, glass)
     # Where a scenario (or a tester) puts the player's car to ram it from behind.
     kids.append(marker("RamPoint", [0, 0.3, -3.9]))
     return obj(name, [
@@ -112,11 +119,8 @@ def chase_car(name, tag, colour, pos, yaw, route, cruise):
     ], kids, tag=tag, position=r2(pos), rotation=[0, yaw, 0], active=False)
 
 
-def person(name, colour, pos, yaw=0.0, tag="Untagged", comps=(), active=True, kids=()):
-    children = [
-        part("Body", "capsule", [0.6, 1.7, 0.6], colour, [0, 0.85, 0], castShadow=True),
-        part("Head", "sphere", [0.38, 0.38, 0.38], "#e0b090", [0, 1.9, 0]),
-    ] + list(kids)
+def person(name, model, pos, yaw=0.0, tag="Untagged", comps=(), active=True, kids=()):
+    children = [model_obj("Body", model, castShadow=True)] + list(kids)
     o = obj(name, list(comps), children, tag=tag, position=r2(pos), rotation=[0, yaw, 0])
     if not active:
         o["active"] = False
@@ -150,15 +154,18 @@ def cut_scene(name, camera_points, look_at, duration, actors=(), active=False):
     return o
 
 
-def actor_car(name, colour, points, duration, light=None):
-    o = obj(name, [path(None, points, duration=duration)], car_visual(colour, light))
+def actor_car(name, model, glass, points, duration, light=None):
+    o = obj(name, [path(None, points, duration=duration)], car_visual(model, glass, light))
     return o
 
 
 # ---------------------------------------------------------------- layout
 
-# Mission cubes stand on the north-south roads, 20 m north of road line 4 (as in the free roam).
-CUBES = [[X(1 + i), GY, Z(4) + 20] for i in range(5)]
+# Mission cubes stand beside the north-south roads, 20 m north of road line 4: on the east pavement,
+# in front of the lots, so a car keeping to its lane passes them and only one that pulls over onto
+# the pavement takes the mission.
+CUBE_SIDE = G.ROAD / 2 + 3.5
+CUBES = [[X(1 + i) + CUBE_SIDE, GY, Z(4) + 20] for i in range(5)]
 
 # Level 1: a gang car loops round the blocks between road lines 1 and 5.
 L1_ROUTE = loop_route(X(1), Z(1), X(5), Z(5))
@@ -244,9 +251,9 @@ def start_cuts():
     cuts.append(cut_scene("Start1", [[L1_CAR[0] - 14, GY + 9, L1_CAR[2] - 20], [X(1) - 12, GY + 14, Z(4) - 10],
                                      [X(3), GY + 18, Z(4) - 24], [L1_CUT_POS[0] - 10, GY + 5, L1_CUT_POS[2] - 12]],
                           "Levels/StartCuts/Start1/Gang", START_CUT[0] + L1_MARKER_WAIT,
-                          [actor_car("Gang", "#b01818", gang, START_CUT[0])]))
+                          [actor_car("Gang", "gang_car", "gang_car_glass", gang, START_CUT[0])]))
     # 2: flying over road 4 down to the warehouse, where the robbers pace.
-    robbers = [person("Robber%d" % i, "#303030", [WAREHOUSE[0] - 4 + 4 * i, GY, WAREHOUSE[2] + 12],
+    robbers = [person("Robber%d" % i, "thug%d" % (i + 1), [WAREHOUSE[0] - 4 + 4 * i, GY, WAREHOUSE[2] + 12],
                       comps=[path(None, [[WAREHOUSE[0] - 4 + 4 * i, GY, WAREHOUSE[2] + 12],
                                          [WAREHOUSE[0] - 6 + 4 * i, GY, WAREHOUSE[2] + 16],
                                          [WAREHOUSE[0] - 4 + 4 * i, GY, WAREHOUSE[2] + 12]], duration=22)])
@@ -259,21 +266,20 @@ def start_cuts():
     cuts.append(cut_scene("Start3", [[L3_BIKE[0] + 10, GY + 4, L3_BIKE[2] - 10], [X(2) + 20, GY + 25, Z(5)],
                                      [X(4) - 10, GY + 12, Z(5)]],
                           "Levels/StartCuts/Start3/Bike", START_CUT[2], [obj("Bike", [path(None, bike_path, duration=START_CUT[2])], [
-                              part("Frame", "box", [0.5, 0.6, 1.8], "#202020", [0, 0.6, 0]),
-                              part("Rider", "capsule", [0.5, 1.2, 0.5], "#503020", [0, 1.3, 0])])]))
+                              model_obj("Frame", "motorbike"), model_obj("Rider", "robber", RIDER_SEAT)])]))
     # 4: the thief breaks into a car and drives off.
     thief = [L4_CAR, L4_ROUTE[1], L4_ROUTE[2]]
     cuts.append(cut_scene("Start4", [[L4_CAR[0] + 12, GY + 3, L4_CAR[2] - 8], [L4_CAR[0] + 14, GY + 20, Z(2)],
                                      [X(5), GY + 30, Z(3) - 20]],
                           "Levels/StartCuts/Start4/Stolen", START_CUT[3],
-                          [actor_car("Stolen", "#d0d0d0", thief, START_CUT[3]),
-                           person("Thief", "#2a2a50", [L4_CAR[0] + 3, GY, L4_CAR[2]],
+                          [actor_car("Stolen", "saloon_silver", "saloon_glass", thief, START_CUT[3]),
+                           person("Thief", "robber", [L4_CAR[0] + 3, GY, L4_CAR[2]],
                                   comps=[path(None, [[L4_CAR[0] + 4, GY, L4_CAR[2] + 2], [L4_CAR[0] + 1.2, GY, L4_CAR[2]]],
                                               duration=4)])]))
     # 5: the black car slips out of the western blocks.
     black = [L5_CAR, L5_ROUTE[1], L5_ROUTE[2]]
     cuts.append(cut_scene("Start5", [[L5_CAR[0] - 10, GY + 6, L5_CAR[2] - 12], [X(1), GY + 20, Z(5)]],
-                          "Levels/StartCuts/Start5/Black", START_CUT[4], [actor_car("Black", "#101010", black, START_CUT[4])]))
+                          "Levels/StartCuts/Start5/Black", START_CUT[4], [actor_car("Black", "thief_car", "thief_car_glass", black, START_CUT[4])]))
     return obj("StartCuts", children=cuts)
 
 
@@ -283,9 +289,9 @@ def end_cuts():
         if k == 1:
             # Level 2: the robbers are led out of the warehouse to a waiting police car.
             focus = [WAREHOUSE[0], GY, WAREHOUSE[2] + 20]
-            actors = [actor_car("Van", "#f2f2f2", [[focus[0] + 12, GY + 0.5, focus[2] + 12], [focus[0] + 4, GY + 0.5, focus[2] + 4]],
+            actors = [actor_car("Van", "police_suv", "police_suv_glass", [[focus[0] + 12, GY + 0.5, focus[2] + 12], [focus[0] + 4, GY + 0.5, focus[2] + 4]],
                                 5.0, light="#2040ff")]
-            actors += [person("Arrested%d" % i, "#303030", [focus[0] - 3 + 2 * i, GY, focus[2] - 6],
+            actors += [person("Arrested%d" % i, "thug%d" % (i + 1), [focus[0] - 3 + 2 * i, GY, focus[2] - 6],
                               comps=[path(None, [[focus[0] - 3 + 2 * i, GY, focus[2] - 6], [focus[0] + 2 + i, GY, focus[2] + 2]],
                                           duration=END_CUT[1])]) for i in range(3)]
             cuts.append(cut_scene("End2", [[focus[0] - 14, GY + 5, focus[2] + 14], [focus[0] + 14, GY + 7, focus[2] + 14]],
@@ -298,7 +304,7 @@ def end_cuts():
         walk = [[end[0] + 6, GY + KERB, end[2] + 6], [end[0] + 1.5, GY + KERB, end[2] + 1.5]]
         cuts.append(cut_scene("End%d" % (k + 1), [[end[0] - 10, GY + 3, end[2] - 9], [end[0] + 10, GY + 5, end[2] - 9]],
                               "Levels/EndPositions/P%d" % (k + 1), wait,
-                              [person("Arrested", "#303030", walk[0], comps=[path(None, walk, duration=wait * 0.8)])]))
+                              [person("Arrested", ARRESTED[k], walk[0], comps=[path(None, walk, duration=wait * 0.8)])]))
     return obj("EndCuts", children=cuts)
 
 
@@ -306,7 +312,7 @@ def enemies():
     thugs = []
     for i in range(3):
         pos = [WAREHOUSE[0] - 5 + 5 * i, GY, WAREHOUSE[2] + 13]
-        thugs.append(person("Thug%d" % (i + 1), "#402020", pos, yaw=180, comps=[
+        thugs.append(person("Thug%d" % (i + 1), "thug%d" % (i + 1), pos, yaw=180, comps=[
             comp("CharacterController", playerControlled=False, walkSpeed=2.2, runSpeed=3.6),
             comp("Health", maxHealth=60),
             comp("MeleeAttack", damage=6, cooldown=1.4, range=1.6),
@@ -323,12 +329,10 @@ def robber_bike():
              turnSpeed=180),
         comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.5, pitch=1.6, minDistance=3, maxDistance=40),
     ], [
-        part("Frame", "box", [0.5, 0.6, 1.8], "#202020", [0, 0.6, 0], castShadow=True),
-        part("Tank", "box", [0.55, 0.3, 0.6], "#c01010", [0, 0.95, 0.3]),
-        part("Rider", "capsule", [0.5, 1.2, 0.5], "#503020", [0, 1.4, -0.2]),
-        part("Helmet", "sphere", [0.4, 0.4, 0.4], "#101010", [0, 2.1, -0.2]),
-        G.wheel("WheelF", 0.6, 0.15, [0, 0.3, 0.8]),
-        G.wheel("WheelR", 0.6, 0.15, [0, 0.3, -0.8]),
+        model_obj("Frame", "motorbike", castShadow=True),
+        model_obj("Rider", "robber", RIDER_SEAT),
+        empty_wheel("WheelF", [0, 0.3, 0.8]),
+        empty_wheel("WheelR", [0, 0.3, -0.8]),
         marker("RamPoint", [0, 0.3, -3.0]),
     ], tag="cmpL3", position=r2(L3_BIKE), rotation=[0, 0, 0], active=False)
 
@@ -337,11 +341,13 @@ def pedestrians():
     walkers = []
     # On pavements away from the parked vehicles: every vehicle the player may drive makes a
     # walker wait while it stands near, and a parked one never leaves.
-    specs = [("Man", "#2a4a8a", X(1) + 7.8, Z(2) + 8, Z(3) - 8), ("Girl", "#b03070", X(2) - 7.8, Z(3) + 10, Z(4) - 10),
-             ("Man", "#3a6a3a", X(3) + 7.8, Z(3) + 10, Z(4) - 10), ("Girl", "#c0a020", X(4) - 7.8, Z(2) + 10, Z(3) - 10)]
-    for i, (tag, colour, x, za, zb) in enumerate(specs):
+    specs = [("Man", "pedestrian_man1", X(1) + 7.8, Z(2) + 8, Z(3) - 8),
+             ("Girl", "pedestrian_woman1", X(2) - 7.8, Z(3) + 10, Z(4) - 10),
+             ("Man", "pedestrian_man2", X(3) + 7.8, Z(3) + 10, Z(4) - 10),
+             ("Girl", "pedestrian_woman2", X(4) - 7.8, Z(2) + 10, Z(3) - 10)]
+    for i, (tag, model, x, za, zb) in enumerate(specs):
         a, b = [x, GY + KERB, za], [x, GY + KERB, zb]
-        walkers.append(person("%s%d" % (tag, i + 1), colour, a, yaw=yaw_of(a, b), tag=tag, comps=[
+        walkers.append(person("%s%d" % (tag, i + 1), model, a, yaw=yaw_of(a, b), tag=tag, comps=[
             comp("RigidBody", mass=70, freezeRotationX=True, freezeRotationY=True, freezeRotationZ=True),
             comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
             comp("Animator", poseParameter="die", poseRotation=[-85, 0, 0], poseSeconds=0.4),
@@ -368,9 +374,9 @@ def vans():
     spots = [[X(3) - 8.2, Z(2) + 30], [X(4) + 8.2, Z(3) + 24]]
     return obj("Vans", children=[
         obj("Van%d" % (i + 1), [box_collider([2.2, 2.4, 5.2], [0, 1.2, 0])], [
-            part("Body", "box", [2.2, 2.2, 5.2], "#e8e8e0", [0, 1.2, 0], castShadow=True),
-            part("Cab", "box", [2.1, 1.2, 0.2], "#20242c", [0, 1.6, 2.55]),
+            model_obj("Body", "van_white", castShadow=True),
             trigger_zone("HornZone", "Traffichorn", [9, 4, 10], [0, 0, 0]),
+            glass_obj("van_glass"),
         ], position=at_ground(x, z, KERB)) for i, (x, z) in enumerate(spots)])
 
 
@@ -396,9 +402,9 @@ def levels():
         obj("EndPositions", children=[marker("P%d" % k, ENDS[e], 90) for e, k in enumerate((1, 3, 4, 5))]),
         obj("CutscenePositions", children=[marker("P1", L1_CUT_POS, 90)]),
         obj("AICars", children=[
-            chase_car("AICar1", "cmpL1", "#b01818", L1_CAR, 0, L1_ROUTE[1:] + L1_ROUTE[:1], 15),
-            chase_car("AICar2", "cmpL4", "#d0d0d0", L4_CAR, 0, L4_ROUTE[1:] + L4_ROUTE[:1], 14),
-            chase_car("AICar3", "cmpL5", "#101010", L5_CAR, 0, L5_ROUTE[1:] + L5_ROUTE[:1], 16),
+            chase_car("AICar1", "cmpL1", "gang_car", "gang_car_glass", L1_CAR, 0, L1_ROUTE[1:] + L1_ROUTE[:1], 15),
+            chase_car("AICar2", "cmpL4", "saloon_silver", "saloon_glass", L4_CAR, 0, L4_ROUTE[1:] + L4_ROUTE[:1], 14),
+            chase_car("AICar3", "cmpL5", "thief_car", "thief_car_glass", L5_CAR, 0, L5_ROUTE[1:] + L5_ROUTE[:1], 16),
         ]),
         enemies(),
         obj("ArrowsL2", children=[arrow("Arrow%d" % i, [X(4), GY + 4, Z(1) - 30 - 24 * i], 180, size=1.5) for i in range(3)],

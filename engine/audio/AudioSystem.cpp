@@ -1,16 +1,14 @@
 #include "engine/audio/AudioSystem.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <string>
-
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -29,7 +27,6 @@ AudioSystem::AudioSystem() {
     assert(!current && "one audio system at a time");
     current = this;
     for (int i = Mixer::kMaxVoices - 1; i >= 0; --i) free_[static_cast<size_t>(freeCount_++)] = i;
-    scratch_.assign(2 * kChunk, 0.0f);
     ClipLibrary::Instance();  // the built-in clips are made now, not at the first Play
 }
 
@@ -56,7 +53,7 @@ bool NoSoundOutput() {
 #if defined(__linux__) && !defined(__ANDROID__)
     if (std::getenv("SDL_AUDIODRIVER")) return false;  // the user chose
     if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
-        struct stat st{};
+        struct stat st {};
         for (const char* server : {"/pulse/native", "/pipewire-0"})
             if (::stat((std::string(run) + server).c_str(), &st) == 0) return false;
     }
@@ -181,10 +178,11 @@ void AudioSystem::MixFrameTime(float seconds) {
     const double exact = std::max(0.0, static_cast<double>(seconds)) * mixer_.SampleRate() + frameCarry_;
     long frames = static_cast<long>(std::floor(exact));
     frameCarry_ = exact - static_cast<double>(frames);
-    mixer_.Process(scratch_.data(), 0);  // commands of this frame, even when no time passed
+    // Nobody hears this mix: the voices only move on (the meter mixes the last block if asked).
+    mixer_.Advance(0);  // commands of this frame, even when no time passed
     while (frames > 0) {
         const int n = static_cast<int>(std::min<long>(frames, kChunk));
-        mixer_.Process(scratch_.data(), n);
+        mixer_.Advance(n);
         frames -= n;
     }
 }

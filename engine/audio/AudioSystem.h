@@ -11,8 +11,8 @@
 namespace eng {
 
 // The game's sound: a mixer fed by every AudioSource, played on an SDL audio device. Made
-// without a device (headless runs and tests) the mix follows the frame clock instead, so clips
-// advance, end and loop exactly as they would be heard.
+// without a device (headless runs and tests) the voices follow the frame clock instead, so clips
+// advance, end and loop as they would be heard, but no sample is mixed unless the meter is read.
 class AudioSystem : public EngineSystem {
 public:
     AudioSystem();
@@ -43,7 +43,7 @@ public:
     // Listener pose of this frame; false when the scene has no active AudioListener.
     bool Listener(Vec3& position, Vec3& right) const;
 
-    // Moves every source's voice on; without a device, mixes this frame's share of time.
+    // Moves every source's voice on; without a device, by this frame's share of time.
     void OnLateFrame() override;
 
     // Voice bookkeeping used by AudioSource.
@@ -64,7 +64,6 @@ private:
     int freeCount_ = 0;
     uint32_t generation_ = 0;
     double frameCarry_ = 0;
-    std::vector<float> scratch_;
     Vec3 listenerPosition_{0.0f}, listenerRight_{1.0f, 0.0f, 0.0f};
     bool hasListener_ = false;
 };

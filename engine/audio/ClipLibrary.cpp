@@ -6,12 +6,13 @@
 #include "engine/audio/ClipSynth.h"
 #include "engine/audio/WavLoader.h"
 #include "engine/core/Log.h"
+#include "engine/io/Assets.h"
 
 namespace eng {
 namespace {
 
 std::string& RootDir() {
-    static std::string root = SC_SOURCE_DIR;
+    static std::string root = Assets::Root();
     return root;
 }
 

@@ -78,11 +78,6 @@ void Mixer::SetMasterVolumes(float music, float sfx) {
     sfxVolume_.store(std::clamp(sfx, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 
-MixMeter Mixer::LastMeter() const {
-    return MixMeter{peakL_.load(std::memory_order_relaxed), peakR_.load(std::memory_order_relaxed),
-                    rmsL_.load(std::memory_order_relaxed), rmsR_.load(std::memory_order_relaxed)};
-}
-
 void Mixer::Publish(int voice, const Voice& v, bool finished) {
     const double frame = std::max(0.0, v.position);
     status_[static_cast<size_t>(voice)].store(Pack(v.generation, finished, static_cast<uint32_t>(frame)),
@@ -123,83 +118,116 @@ void Mixer::Apply(const Command& c) {
     }
 }
 
-void Mixer::Process(float* out, int frames) {
-    Command c;
-    while (commands_.Pop(c)) Apply(c);
-    if (frames <= 0) return;
-    std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
+Mixer::Loaded Mixer::Load(int voice) const {
+    const Params& p = params_[static_cast<size_t>(voice)];
+    Loaded l;
+    l.loop = p.loop.load(std::memory_order_relaxed);
+    l.music = p.music.load(std::memory_order_relaxed);
+    l.left = p.left.load(std::memory_order_relaxed);
+    l.right = p.right.load(std::memory_order_relaxed);
+    l.pitch = p.pitch.load(std::memory_order_relaxed);
+    return l;
+}
 
-    const float music = musicVolume_.load(std::memory_order_relaxed);
-    const float sfx = sfxVolume_.load(std::memory_order_relaxed);
-    const float invFrames = 1.0f / static_cast<float>(frames);
-    int mixed = 0;
-    for (int vi = 0; vi < kMaxVoices; ++vi) {
-        Voice& v = voices_[static_cast<size_t>(vi)];
-        if (!v.active || v.paused) continue;
-        ++mixed;
-        const Params& p = params_[static_cast<size_t>(vi)];
-        const bool loop = p.loop.load(std::memory_order_relaxed);
-        const float master = p.music.load(std::memory_order_relaxed) ? music : sfx;
-        float targetL = p.left.load(std::memory_order_relaxed) * master;
-        float targetR = p.right.load(std::memory_order_relaxed) * master;
-        int count = frames;
-        if (v.ending != Ending::None) {
-            count = std::min(frames, kFadeFrames);
-            targetL = targetR = 0;
-        }
-        const double rate =
-            static_cast<double>(v.clip->sampleRate) / rate_ * std::max(0.0f, p.pitch.load(std::memory_order_relaxed));
-
-        const float* s = v.clip->samples.data();
-        const int n = v.clip->Frames();
-        const bool stereo = v.clip->channels == 2;
-        float gl = v.gainLeft, gr = v.gainRight;
-        const float dl = (targetL - gl) / static_cast<float>(count), dr = (targetR - gr) / static_cast<float>(count);
-        double pos = v.position;
-        bool finished = false;
-        for (int i = 0; i < count; ++i) {
-            if (pos >= n) {
-                if (!loop) {
-                    finished = true;
-                    break;
-                }
-                pos = std::fmod(pos, static_cast<double>(n));
-            }
-            const int i0 = static_cast<int>(pos);
-            int i1 = i0 + 1;
-            if (i1 >= n) i1 = loop ? 0 : i0;
-            const float fr = static_cast<float>(pos - i0);
-            float l, r;
-            if (stereo) {
-                l = s[2 * i0] + (s[2 * i1] - s[2 * i0]) * fr;
-                r = s[2 * i0 + 1] + (s[2 * i1 + 1] - s[2 * i0 + 1]) * fr;
-            } else {
-                l = r = s[i0] + (s[i1] - s[i0]) * fr;
-            }
-            gl += dl;
-            gr += dr;
-            out[2 * i] += l * gl;
-            out[2 * i + 1] += r * gr;
-            pos += rate;
-        }
-        if (!loop && pos >= n) finished = true;
-        v.position = finished ? n : pos;
-        v.gainLeft = targetL;
-        v.gainRight = targetR;
-        if (finished) v.active = false;
-        const Ending ending = v.ending;
-        v.ending = Ending::None;
-        if (ending == Ending::Stopping) {
-            v.active = false;  // the slot may already belong to another source: report nothing
-            continue;
-        }
-        if (ending == Ending::Pausing && !finished) {
-            v.position = v.holdPosition;
-            v.paused = true;
-        }
-        Publish(vi, v, finished);
+bool Mixer::MixVoice(Voice& v, const Loaded& p, float music, float sfx, float* out, int frames) const {
+    const bool loop = p.loop;
+    const float master = p.music ? music : sfx;
+    float targetL = p.left * master;
+    float targetR = p.right * master;
+    int count = frames;
+    if (v.ending != Ending::None) {
+        count = std::min(frames, kFadeFrames);
+        targetL = targetR = 0;
     }
+    const double rate = static_cast<double>(v.clip->sampleRate) / rate_ * std::max(0.0f, p.pitch);
 
+    const float* s = v.clip->samples.data();
+    const int n = v.clip->Frames();
+    const bool stereo = v.clip->channels == 2;
+    float gl = v.gainLeft, gr = v.gainRight;
+    const float dl = (targetL - gl) / static_cast<float>(count), dr = (targetR - gr) / static_cast<float>(count);
+    double pos = v.position;
+    bool finished = false;
+    for (int i = 0; i < count; ++i) {
+        if (pos >= n) {
+            if (!loop) {
+                finished = true;
+                break;
+            }
+            pos = std::fmod(pos, static_cast<double>(n));
+        }
+        const int i0 = static_cast<int>(pos);
+        int i1 = i0 + 1;
+        if (i1 >= n) i1 = loop ? 0 : i0;
+        const float fr = static_cast<float>(pos - i0);
+        float l, r;
+        if (stereo) {
+            l = s[2 * i0] + (s[2 * i1] - s[2 * i0]) * fr;
+            r = s[2 * i0 + 1] + (s[2 * i1 + 1] - s[2 * i0 + 1]) * fr;
+        } else {
+            l = r = s[i0] + (s[i1] - s[i0]) * fr;
+        }
+        gl += dl;
+        gr += dr;
+        out[2 * i] += l * gl;
+        out[2 * i + 1] += r * gr;
+        pos += rate;
+    }
+    if (!loop && pos >= n) finished = true;
+    v.position = finished ? n : pos;
+    v.gainLeft = targetL;
+    v.gainRight = targetR;
+    return finished;
+}
+
+bool Mixer::StepVoice(Voice& v, const Loaded& p, float music, float sfx, int frames, int outRate) {
+    const float master = p.music ? music : sfx;
+    float targetL = p.left * master;
+    float targetR = p.right * master;
+    int count = frames;
+    if (v.ending != Ending::None) {
+        count = std::min(frames, kFadeFrames);
+        targetL = targetR = 0;
+    }
+    const double rate = static_cast<double>(v.clip->sampleRate) / outRate * std::max(0.0f, p.pitch);
+    const double n = static_cast<double>(v.clip->Frames());
+    double pos = v.position;
+    bool finished = false;
+    if (!p.loop) {
+        // The mix stops at the end of the clip, wherever in the block that falls.
+        pos += rate * count;
+        finished = pos >= n;
+    } else {
+        // The mix wraps before reading each frame: the position of the block's last frame
+        // wraps, the step after it does not (the next block wraps it).
+        pos += rate * (count - 1);
+        if (pos >= n) pos = std::fmod(pos, n);
+        pos += rate;
+    }
+    v.position = finished ? n : pos;
+    v.gainLeft = targetL;
+    v.gainRight = targetR;
+    return finished;
+}
+
+bool Mixer::FinishVoice(int vi, Voice& v, bool finished) {
+    if (finished) v.active = false;
+    const Ending ending = v.ending;
+    v.ending = Ending::None;
+    if (ending == Ending::Stopping) {
+        v.active = false;  // the slot may already belong to another source: report nothing
+        return false;
+    }
+    if (ending == Ending::Pausing && !finished) {
+        v.position = v.holdPosition;
+        v.paused = true;
+    }
+    Publish(vi, v, finished);
+    return true;
+}
+
+void Mixer::Meter(float* out, int frames) const {
+    const float invFrames = 1.0f / static_cast<float>(frames);
     float peakL = 0, peakR = 0, sumL = 0, sumR = 0;
     for (int i = 0; i < frames; ++i) {
         float& l = out[2 * i];
@@ -211,11 +239,74 @@ void Mixer::Process(float* out, int frames) {
         sumL += l * l;
         sumR += r * r;
     }
+    // Written by the thread that mixes: the audio thread, or the frame thread for an unheard block.
     peakL_.store(peakL, std::memory_order_relaxed);
     peakR_.store(peakR, std::memory_order_relaxed);
     rmsL_.store(std::sqrt(sumL * invFrames), std::memory_order_relaxed);
     rmsR_.store(std::sqrt(sumR * invFrames), std::memory_order_relaxed);
+}
+
+void Mixer::Process(float* out, int frames) {
+    Command c;
+    while (commands_.Pop(c)) Apply(c);
+    if (frames <= 0) return;
+    unheardPending_ = false;
+    std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
+
+    const float music = musicVolume_.load(std::memory_order_relaxed);
+    const float sfx = sfxVolume_.load(std::memory_order_relaxed);
+    int mixed = 0;
+    for (int vi = 0; vi < kMaxVoices; ++vi) {
+        Voice& v = voices_[static_cast<size_t>(vi)];
+        if (!v.active || v.paused) continue;
+        ++mixed;
+        const bool finished = MixVoice(v, Load(vi), music, sfx, out, frames);
+        FinishVoice(vi, v, finished);
+    }
+    Meter(out, frames);
     activeVoices_.store(mixed, std::memory_order_relaxed);
+}
+
+void Mixer::Advance(int frames) {
+    Command c;
+    while (commands_.Pop(c)) Apply(c);
+    if (frames <= 0) return;
+    unheardMusic_ = musicVolume_.load(std::memory_order_relaxed);
+    unheardSfx_ = sfxVolume_.load(std::memory_order_relaxed);
+    unheardFrames_ = frames;
+    unheardCount_ = 0;
+    unheardPending_ = true;
+    int mixed = 0;
+    for (int vi = 0; vi < kMaxVoices; ++vi) {
+        Voice& v = voices_[static_cast<size_t>(vi)];
+        if (!v.active || v.paused) continue;
+        ++mixed;
+        Unheard& u = unheard_[static_cast<size_t>(unheardCount_++)];
+        u.index = vi;
+        u.voice = v;
+        u.params = Load(vi);
+        const bool finished = StepVoice(v, u.params, unheardMusic_, unheardSfx_, frames, rate_);
+        FinishVoice(vi, v, finished);
+    }
+    activeVoices_.store(mixed, std::memory_order_relaxed);
+}
+
+MixMeter Mixer::LastMeter() const {
+    if (unheardPending_) {
+        // Mix the last advanced block from the voices as they were before it.
+        unheardPending_ = false;
+        const size_t need = 2 * static_cast<size_t>(unheardFrames_);
+        if (unheardOut_.size() < need) unheardOut_.resize(need);
+        std::fill(unheardOut_.begin(), unheardOut_.begin() + static_cast<long>(need), 0.0f);
+        for (int k = 0; k < unheardCount_; ++k) {
+            Voice v = unheard_[static_cast<size_t>(k)].voice;
+            MixVoice(v, unheard_[static_cast<size_t>(k)].params, unheardMusic_, unheardSfx_, unheardOut_.data(),
+                     unheardFrames_);
+        }
+        Meter(unheardOut_.data(), unheardFrames_);
+    }
+    return MixMeter{peakL_.load(std::memory_order_relaxed), peakR_.load(std::memory_order_relaxed),
+                    rmsL_.load(std::memory_order_relaxed), rmsR_.load(std::memory_order_relaxed)};
 }
 
 }  // namespace eng

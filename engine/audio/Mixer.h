@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/CommandRing.h"
@@ -52,6 +53,10 @@ public:
 
     // Audio thread: applies the posted commands and writes `frames` interleaved stereo frames.
     void Process(float* stereoOut, int frames);
+    // Frame thread, when nobody hears the output (no device): applies the posted commands and
+    // moves every voice on by `frames` as Process would, without mixing a sample. The block is
+    // kept so that the meter can still be asked for: LastMeter then mixes it once, on demand.
+    void Advance(int frames);
     // Meter of the last block.
     MixMeter LastMeter() const;
     // Voices that were mixed in the last block.
@@ -80,6 +85,23 @@ private:
         std::atomic<float> left{0}, right{0}, pitch{1};
         std::atomic<bool> loop{false}, music{false};
     };
+    struct Loaded {  // a voice's parameters as one block reads them
+        float left = 0, right = 0, pitch = 1;
+        bool loop = false, music = false;
+    };
+    struct Unheard {  // a voice as it was at the start of an advanced block
+        int index = 0;
+        Voice voice;
+        Loaded params;
+    };
+    Loaded Load(int voice) const;
+    // Adds one voice into `out` and moves it on; true when a one-shot reached its end.
+    bool MixVoice(Voice& v, const Loaded& p, float music, float sfx, float* out, int frames) const;
+    // Moves one voice on as MixVoice would, without reading a sample.
+    static bool StepVoice(Voice& v, const Loaded& p, float music, float sfx, int frames, int rate);
+    // What both do after a voice's block: endings, pause hold, status. False when it went silent.
+    bool FinishVoice(int vi, Voice& v, bool finished);
+    void Meter(float* out, int frames) const;
     bool Post(const Command& c);
     void Apply(const Command& c);
     void Publish(int voice, const Voice& v, bool finished);
@@ -90,8 +112,14 @@ private:
     std::array<Params, kMaxVoices> params_{};
     std::array<std::atomic<uint64_t>, kMaxVoices> status_{};
     std::atomic<float> musicVolume_{1}, sfxVolume_{1};
-    std::atomic<float> peakL_{0}, peakR_{0}, rmsL_{0}, rmsR_{0};
+    mutable std::atomic<float> peakL_{0}, peakR_{0}, rmsL_{0}, rmsR_{0};  // LastMeter may mix an unheard block
     std::atomic<int> activeVoices_{0};
+    // The last advanced block, mixed when its meter is asked for (frame thread only).
+    std::array<Unheard, kMaxVoices> unheard_{};
+    int unheardCount_ = 0, unheardFrames_ = 0;
+    float unheardMusic_ = 1, unheardSfx_ = 1;
+    mutable bool unheardPending_ = false;
+    mutable std::vector<float> unheardOut_;  // grows to the largest block once
 };
 
 }  // namespace eng

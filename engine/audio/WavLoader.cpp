@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/io/Assets.h"
+
 namespace eng {
 namespace {
 
@@ -93,9 +95,8 @@ bool WavLoader::Decode(const uint8_t* data, size_t size, AudioClip& out, std::st
 }
 
 bool WavLoader::Load(const std::string& path, AudioClip& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return error = "cannot open the file", false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes, why;
+    if (!Assets::ReadPath(path, bytes, why)) return error = "cannot open the file", false;
     if (!Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, error)) return false;
     out.name = path;
     return true;

@@ -11,7 +11,17 @@ const char* Component::TypeName() const {
     return type_ ? type_->name.c_str() : "Component";
 }
 
-bool Component::IsActiveAndEnabled() const { return live_; }
+void Component::Update() {
+    noUpdate_ = true;
+}
+
+void Component::LateUpdate() {
+    noLateUpdate_ = true;
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return live_;
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -19,10 +29,16 @@ void Component::SetEnabled(bool on) {
     object_->GetWorld().NotifyActivity(this);
 }
 
-SequenceHandle Component::StartSequence(Sequence s) { return object_->GetWorld().StartSequence(this, std::move(s)); }
+SequenceHandle Component::StartSequence(Sequence s) {
+    return object_->GetWorld().StartSequence(this, std::move(s));
+}
 
-void Component::StopSequence(SequenceHandle h) { object_->GetWorld().StopSequence(h); }
+void Component::StopSequence(SequenceHandle h) {
+    object_->GetWorld().StopSequence(h);
+}
 
-void Component::StopAllSequences() { object_->GetWorld().StopSequencesOf(this); }
+void Component::StopAllSequences() {
+    object_->GetWorld().StopSequencesOf(this);
+}
 
 }  // namespace eng

@@ -38,8 +38,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The world calls these every frame only for types that override them: the bodies here
+    // mark the component so the world stops visiting it.
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -55,8 +57,10 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;     // OnEnable has been called and OnDisable not since
+    bool live_ = false;  // OnEnable has been called and OnDisable not since
     bool destroyed_ = false;
+    bool noUpdate_ = false;      // set by the empty Update: the type does not override it
+    bool noLateUpdate_ = false;  // likewise for LateUpdate
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Registry.h"
@@ -56,27 +57,61 @@ Object* Object::FindChild(const std::string& childName) const {
     return nullptr;
 }
 
-std::string Object::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
+std::string Object::Path() const {
+    return parent_ ? parent_->Path() + "/" + name : name;
+}
+
+namespace {
+uint64_t lastStamp = 0;  // game objects live on the main thread
+
+bool SameTransform(const Transform& a, const Transform& b) {
+    // Bitwise: equal bits give equal results, anything else (even -0 for 0) is recomputed.
+    static_assert(sizeof(Transform) == 10 * sizeof(float), "Transform without padding");
+    return std::memcmp(&a, &b, sizeof(Transform)) == 0;
+}
+}  // namespace
+
+const Object::WorldCache& Object::Cached() const {
+    const WorldCache* up = parent_ ? &parent_->Cached() : nullptr;
+    if (cache_.stamp != 0 && cache_.parent == parent_ && (!up || cache_.parentStamp == up->stamp) &&
+        SameTransform(cache_.local, local))
+        return cache_;
+    // The same arithmetic as walking the chain on every query, so the results are identical.
+    Mat4 m = local.Matrix();
+    cache_.matrix = up ? up->matrix * m : m;
+    cache_.rotation = up ? up->rotation * local.rotation : local.rotation;
+    cache_.scale = up ? up->scale * local.scale : local.scale;
+    cache_.local = local;
+    cache_.parent = parent_;
+    cache_.parentStamp = up ? up->stamp : 0;
+    cache_.stamp = ++lastStamp;
+    return cache_;
+}
 
 Mat4 Object::WorldMatrix() const {
-    Mat4 m = local.Matrix();
-    return parent_ ? parent_->WorldMatrix() * m : m;
+    return Cached().matrix;
 }
 
 Vec3 Object::Position() const {
     if (!parent_) return local.position;
-    return Vec3(parent_->WorldMatrix() * Vec4(local.position, 1.0f));
+    return Vec3(parent_->Cached().matrix * Vec4(local.position, 1.0f));
 }
 
-Quat Object::Rotation() const { return parent_ ? parent_->Rotation() * local.rotation : local.rotation; }
+Quat Object::Rotation() const {
+    return parent_ ? parent_->Cached().rotation * local.rotation : local.rotation;
+}
 
-Vec3 Object::LossyScale() const { return parent_ ? parent_->LossyScale() * local.scale : local.scale; }
+Vec3 Object::LossyScale() const {
+    return parent_ ? parent_->Cached().scale * local.scale : local.scale;
+}
 
 void Object::SetPosition(const Vec3& p) {
-    local.position = parent_ ? Vec3(glm::inverse(parent_->WorldMatrix()) * Vec4(p, 1.0f)) : p;
+    local.position = parent_ ? Vec3(glm::inverse(parent_->Cached().matrix) * Vec4(p, 1.0f)) : p;
 }
 
-void Object::SetRotation(const Quat& q) { local.rotation = parent_ ? glm::inverse(parent_->Rotation()) * q : q; }
+void Object::SetRotation(const Quat& q) {
+    local.rotation = parent_ ? glm::inverse(parent_->Cached().rotation) * q : q;
+}
 
 void Object::SetParent(Object* parent, bool keepWorldPosition) {
     if (parent == parent_ || parent == this) return;

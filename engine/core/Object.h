@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -36,7 +37,9 @@ public:
     Object* Parent() const { return parent_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
     // Child at index i, or nullptr past the end.
-    Object* ChildAt(int i) const { return i >= 0 && i < ChildCount() ? children_[static_cast<size_t>(i)].get() : nullptr; }
+    Object* ChildAt(int i) const {
+        return i >= 0 && i < ChildCount() ? children_[static_cast<size_t>(i)].get() : nullptr;
+    }
     // Child at index i; throws MissingReference past the end (scripts index children by position).
     Object& Child(int i) const;
     // First direct child with that name, or nullptr.
@@ -46,9 +49,10 @@ public:
     // Moves this object under `parent` (nullptr: to the scene root), keeping the world pose or the local one.
     void SetParent(Object* parent, bool keepWorldPosition = true);
 
-    // Local pose.
+    // Local pose (written freely: the world pose below notices the change at its next query).
     Transform local;
-    // World pose.
+    // World pose, cached per object and recomputed only when this object's local pose, its
+    // parent or a pose up the chain changed since the last query.
     Vec3 Position() const;
     Quat Rotation() const;
     Vec3 LossyScale() const;
@@ -104,6 +108,19 @@ public:
 private:
     friend class World;
     void RefreshActive(bool parentActive);
+    // The world pose cache: what it was computed from and the results.
+    struct WorldCache {
+        Transform local;  // the local pose it was computed from
+        const Object* parent = nullptr;
+        uint64_t parentStamp = 0;
+        uint64_t stamp = 0;  // 0: never computed; changes with every recomputation
+        Mat4 matrix{1.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
+    };
+    // Brings the cache of this object and of its parents up to date.
+    const WorldCache& Cached() const;
+    mutable WorldCache cache_;
     [[noreturn]] void ThrowMissing(const std::type_info& type) const;
     World* world_;
     Object* parent_ = nullptr;

@@ -17,14 +17,17 @@ void detail::WaitAwaiter::await_suspend(Sequence::HandleType h) const noexcept {
     auto& p = h.promise();
     p.wait = kind;
     p.waitFrame = Time::frameCount;
-    if (kind == WaitKind::Scaled) p.wakeAt = Time::time + seconds;
-    else if (kind == WaitKind::Realtime) p.wakeAt = Time::unscaledTime + seconds;
+    if (kind == WaitKind::Scaled)
+        p.wakeAt = Time::time + seconds;
+    else if (kind == WaitKind::Realtime)
+        p.wakeAt = Time::unscaledTime + seconds;
 }
 
 World::World() {
     assert(!current && "one world at a time");
     current = this;
-    components_.reserve(4096);
+    updaters_.reserve(4096);
+    lateUpdaters_.reserve(4096);
     pendingStart_.reserve(1024);
     seqs_.reserve(256);
     seqs_.push_back({});  // index 0 is the empty handle
@@ -43,14 +46,18 @@ EngineSystem::~EngineSystem() {
     if (World* w = World::CurrentOrNull()) w->RemoveSystem(this);
 }
 
-void World::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+void World::RemoveSystem(EngineSystem* s) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+}
 
 World& World::Current() {
     assert(current);
     return *current;
 }
 
-World* World::CurrentOrNull() { return current; }
+World* World::CurrentOrNull() {
+    return current;
+}
 
 Object* World::CreateObject(const std::string& name, Object* parent) {
     auto o = std::make_unique<Object>(*this, name);
@@ -64,7 +71,8 @@ Object* World::CreateObject(const std::string& name, Object* parent) {
 void World::ComponentAttached(Component* c) {
     if (!c->Type()) c->TypeName();  // looks the type up by its C++ type
     Registry::NameReferences(c);
-    components_.push_back(c);
+    updaters_.push_back(c);
+    lateUpdaters_.push_back(c);
     NotifyActivity(c);
 }
 
@@ -129,14 +137,21 @@ void World::DestroyTree(Object* o) {
     componentsDirty_ = true;
 }
 
+void World::DropDestroyed() {
+    for (auto& c : updaters_)
+        if (c && c->destroyed_) c = nullptr;
+    for (auto& c : lateUpdaters_)
+        if (c && c->destroyed_) c = nullptr;
+    pendingStart_.erase(
+        std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
+        pendingStart_.end());
+}
+
 void World::DestroyImmediate(Object* o) {
     if (!o) return;
     DestroyTree(o);
     auto& from = o->parent_ ? o->parent_->children_ : roots_;
-    for (auto& c : components_)
-        if (c && c->destroyed_) c = nullptr;
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
-                        pendingStart_.end());
+    DropDestroyed();
     for (size_t i = 0; i < from.size(); ++i)
         if (from[i].get() == o) {
             from.erase(from.begin() + static_cast<long>(i));
@@ -149,11 +164,7 @@ void World::DestroyImmediate(const std::vector<Object*>& objects) {
     if (objects.empty()) return;
     for (Object* o : objects)
         if (o) DestroyTree(o);
-    for (auto& c : components_)
-        if (c && c->destroyed_) c = nullptr;
-    pendingStart_.erase(
-        std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
-        pendingStart_.end());
+    DropDestroyed();
     pendingDestroy_.erase(
         std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(), [](Object* o) { return o->destroyed_; }),
         pendingDestroy_.end());
@@ -187,10 +198,7 @@ void World::Clear() {
     for (auto& r : roots_)
         if (!r->persistent) doomed.push_back(r.get());
     for (Object* o : doomed) DestroyTree(o);
-    for (auto& c : components_)
-        if (c && c->destroyed_) c = nullptr;
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
-                        pendingStart_.end());
+    DropDestroyed();
     pendingDestroy_.clear();
     roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](auto& r) { return r->destroyed_; }), roots_.end());
     componentsDirty_ = true;
@@ -212,7 +220,9 @@ static Object* FindTagIn(const std::vector<std::unique_ptr<Object>>& list, const
     return nullptr;
 }
 
-Object* World::FindWithTag(const std::string& tag) const { return FindTagIn(roots_, tag); }
+Object* World::FindWithTag(const std::string& tag) const {
+    return FindTagIn(roots_, tag);
+}
 
 // ---- sequences ----
 
@@ -275,8 +285,10 @@ void World::StopSequence(SequenceHandle handle) {
     r.owner = nullptr;
     ++r.generation;
     seqFree_.push_back(handle.index);
-    if (!seqs_[handle.index].running) h.destroy();
-    else pendingKill_.push_back(h);
+    if (!seqs_[handle.index].running)
+        h.destroy();
+    else
+        pendingKill_.push_back(h);
 }
 
 void World::StopSequencesOf(const Component* owner) {
@@ -289,6 +301,14 @@ int World::SequenceCount() const {
     for (auto& r : seqs_)
         if (r.h) ++n;
     return n;
+}
+
+int World::UpdateListLength() const {
+    return static_cast<int>(std::count_if(updaters_.begin(), updaters_.end(), [](Component* c) { return c; }));
+}
+
+int World::LateUpdateListLength() const {
+    return static_cast<int>(std::count_if(lateUpdaters_.begin(), lateUpdaters_.end(), [](Component* c) { return c; }));
 }
 
 void World::RunSequences(bool endOfFrame) {
@@ -335,6 +355,25 @@ void World::RunStarts() {
     pendingStart_.resize(keep);
 }
 
+template <bool Late>
+void World::RunCallbacks(std::vector<Component*>& list) {
+    // Callbacks may attach components (appended, visited in this same pass) or destroy some
+    // (their slots go null): walk by index.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || !c->live_ || !c->started_) continue;
+        if constexpr (Late)
+            Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
+        else
+            Guard(c, "Update", [c] { c->Update(); });
+        // A freed component's slot is null by now; a type without the callback leaves the list.
+        if (list[i] == c && (Late ? c->noLateUpdate_ : c->noUpdate_)) {
+            list[i] = nullptr;
+            componentsDirty_ = true;
+        }
+    }
+}
+
 void World::Frame(float realDt) {
     Time::Advance(realDt);
     for (auto* s : systems_) s->OnInput();
@@ -348,21 +387,16 @@ void World::Frame(float realDt) {
     }
 
     RunStarts();
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_) Guard(c, "Update", [c] { c->Update(); });
-    }
+    RunCallbacks<false>(updaters_);
     RunSequences(false);
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
-    }
+    RunCallbacks<true>(lateUpdaters_);
     RunSequences(true);
     for (auto* s : systems_) s->OnLateFrame();
 
     FlushDestroyed();
     if (componentsDirty_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
+        lateUpdaters_.erase(std::remove(lateUpdaters_.begin(), lateUpdaters_.end(), nullptr), lateUpdaters_.end());
         componentsDirty_ = false;
     }
     if (deferredSceneLoad) {

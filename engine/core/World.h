@@ -76,6 +76,9 @@ public:
     void StopSequencesOf(const Component* owner);
     // Number of sequences running (tests and benchmarks).
     int SequenceCount() const;
+    // Components still visited for Update / LateUpdate (tests and benchmarks).
+    int UpdateListLength() const;
+    int LateUpdateListLength() const;
 
     // While set, attaching components and activating objects fires no callbacks (scene building).
     bool suspendCallbacks = false;
@@ -96,9 +99,15 @@ private:
     bool ResumeRecord(uint32_t index);
     void FlushDestroyed();
     void DestroyTree(Object* o);
+    void DropDestroyed();
+    template <bool Late>
+    void RunCallbacks(std::vector<Component*>& list);
 
     std::vector<std::unique_ptr<Object>> roots_;
-    std::vector<Component*> components_;  // update order; null slots compacted at frame end
+    // Per-frame callback lists in attach order (the update order); a component leaves a list
+    // once its type turns out not to override that callback. Null slots compacted at frame end.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<Object*> pendingDestroy_;
     std::vector<EngineSystem*> systems_;

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTableSql = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)";
+constexpr const char* kTableSql =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)";
 constexpr const char* kUpsertSql =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
@@ -25,7 +26,9 @@ constexpr const char* kUpsertSql =
 enum class OpenResult { Ok, Corrupt, Unavailable };
 
 // Runs one statement that returns no rows we need.
-int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 // The first column of every row of `sql` as text; false (with `rc`) when it fails.
 bool QueryTexts(sqlite3* db, const char* sql, std::vector<std::string>& out, int& rc) {
@@ -89,9 +92,12 @@ std::string StampNow() {
 
 const char* PrefKindName(PrefKind kind) {
     switch (kind) {
-        case PrefKind::Int: return "int";
-        case PrefKind::Float: return "float";
-        case PrefKind::Text: return "text";
+        case PrefKind::Int:
+            return "int";
+        case PrefKind::Float:
+            return "float";
+        case PrefKind::Text:
+            return "text";
     }
     return "int";
 }
@@ -110,9 +116,13 @@ PrefStore::Write& PrefStore::Batch::Add() {
 
 PrefStore::PrefStore() = default;
 
-PrefStore::PrefStore(const std::string& dataDir) { Open(dataDir); }
+PrefStore::PrefStore(const std::string& dataDir) {
+    Open(dataDir);
+}
 
-PrefStore::~PrefStore() { Close(); }
+PrefStore::~PrefStore() {
+    Close();
+}
 
 PrefStore& PrefStore::Instance() {
     static PrefStore store;
@@ -129,6 +139,7 @@ bool PrefStore::Open(const std::string& dataDir) {
     retained_.Reset();
     work_.Reset();
     inbox_.Reset();
+    outbox_.Reset();
     retryWanted_ = false;
     keptBack_ = 0;
     failures_ = 0;
@@ -343,7 +354,9 @@ bool PrefStore::LoadRows(const std::string& path, std::string& why, int& rc) {
                 case PrefKind::Text: {
                     ok = type == SQLITE_TEXT;
                     const unsigned char* t = sqlite3_column_text(st, 2);
-                    if (t) e.textValue.assign(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+                    if (t)
+                        e.textValue.assign(reinterpret_cast<const char*>(t),
+                                           static_cast<size_t>(sqlite3_column_bytes(st, 2)));
                     break;
                 }
             }
@@ -361,8 +374,7 @@ bool PrefStore::LoadRows(const std::string& path, std::string& why, int& rc) {
         return false;
     }
     rc = SQLITE_OK;
-    if (skipped > 0)
-        LogWarning("prefs: ignored " + std::to_string(skipped) + " unreadable value(s) in " + path);
+    if (skipped > 0) LogWarning("prefs: ignored " + std::to_string(skipped) + " unreadable value(s) in " + path);
     return true;
 }
 
@@ -391,6 +403,7 @@ bool PrefStore::Close() {
         return true;
     }
     Flush();
+    HandOver(true);
     StopWriter();
     bool ok = true;
     if (retained_.count > 0) {
@@ -414,7 +427,9 @@ bool PrefStore::Close() {
 
 // ---- Reads and writes ---------------------------------------------------------------------
 
-bool PrefStore::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+bool PrefStore::HasKey(std::string_view key) const {
+    return entries_.find(key) != entries_.end();
+}
 
 std::optional<PrefKind> PrefStore::KindOf(std::string_view key) const {
     auto it = entries_.find(key);
@@ -480,9 +495,15 @@ bool PrefStore::ReadValue(std::string_view kind, std::string_view key, Value& ou
     auto it = entries_.find(key);
     if (!k || it == entries_.end() || it->second.kind != *k) return false;
     switch (*k) {
-        case PrefKind::Int: out = static_cast<int>(it->second.intValue); break;
-        case PrefKind::Float: out = it->second.floatValue; break;
-        case PrefKind::Text: out = it->second.textValue; break;
+        case PrefKind::Int:
+            out = static_cast<int>(it->second.intValue);
+            break;
+        case PrefKind::Float:
+            out = it->second.floatValue;
+            break;
+        case PrefKind::Text:
+            out = it->second.textValue;
+            break;
     }
     return true;
 }
@@ -497,28 +518,57 @@ void PrefStore::Flush() {
         return;
     }
     ReportWriterState();
-    if (dirtyList_.empty() && !retryWanted_) return;
-    {
-        std::lock_guard<std::mutex> lk(mutex_);
-        for (auto* kv : dirtyList_) {
-            const Entry& e = kv->second;
-            Write& w = inbox_.Add();
-            w.key.assign(kv->first);
-            w.kind = e.kind;
-            w.intValue = e.intValue;
-            w.floatValue = e.floatValue;
-            w.textValue.assign(e.textValue);
-            kv->second.dirty = false;
-        }
-        kick_ = true;
+    if (dirtyList_.empty() && !retryWanted_ && !handOverPending_) return;
+    // The copies go to a list of the frame thread's own: no lock while copying.
+    for (auto* kv : dirtyList_) {
+        const Entry& e = kv->second;
+        Write& w = outbox_.Add();
+        w.key.assign(kv->first);
+        w.kind = e.kind;
+        w.intValue = e.intValue;
+        w.floatValue = e.floatValue;
+        w.textValue.assign(e.textValue);
+        kv->second.dirty = false;
     }
     dirtyList_.clear();
-    wake_.notify_one();
+    handOverPending_ = true;
+    HandOver(false);
+}
+
+void PrefStore::HandOver(bool wait) {
+    if (!handOverPending_) return;
+    // The writer holds the lock only for a few instructions; when it has it now, the list is
+    // handed over at the next frame's Tick instead of waiting here.
+    std::unique_lock<std::mutex> lk(mutex_, std::try_to_lock);
+    if (!lk.owns_lock()) {
+        if (!wait) return;
+        lk.lock();
+    }
+    // Copied into slots the lists keep from one flush to the next (the frame thread's list
+    // stays its own, so no slot ever changes hands and nothing allocates once warm); a list the
+    // writer has not taken yet is joined, in order.
+    for (size_t i = 0; i < outbox_.count; ++i) {
+        const Write& from = outbox_.items[i];
+        Write& w = inbox_.Add();
+        w.key.assign(from.key);
+        w.kind = from.kind;
+        w.intValue = from.intValue;
+        w.floatValue = from.floatValue;
+        w.textValue.assign(from.textValue);
+    }
+    outbox_.Reset();
+    kick_ = true;
+    const bool sleeping = writerWaiting_;
+    lk.unlock();
+    handOverPending_ = false;
+    // A writer that is busy or polling sees the kick by itself; only a sleeping one is woken.
+    if (sleeping) wake_.notify_one();
 }
 
 void PrefStore::Tick(float dt) {
     if (!db_) return;
     ReportWriterState();
+    HandOver(false);  // a list the last Flush could not hand over
     if (dirtyList_.empty() && !retryWanted_) return;
     sinceFirstDirty_ += dt;
     if (sinceFirstDirty_ >= kCommitInterval) Flush();
@@ -526,7 +576,7 @@ void PrefStore::Tick(float dt) {
 
 int PrefStore::PendingWrites() const {
     std::lock_guard<std::mutex> lk(mutex_);
-    return static_cast<int>(dirtyList_.size() + inbox_.count + inFlight_) + keptBack_.load();
+    return static_cast<int>(dirtyList_.size() + outbox_.count + inbox_.count + inFlight_) + keptBack_.load();
 }
 
 void PrefStore::SetBusyTimeout(int ms) {
@@ -535,11 +585,15 @@ void PrefStore::SetBusyTimeout(int ms) {
 }
 
 void PrefStore::WaitForWriter() {
+    HandOver(true);
+    wake_.notify_one();  // a polling writer starts at once
     std::unique_lock<std::mutex> lk(mutex_);
     idle_.wait(lk, [&] { return !kick_ && !busy_; });
 }
 
 bool PrefStore::WaitForWriter(int timeoutMs) {
+    HandOver(true);
+    wake_.notify_one();  // a polling writer starts at once
     std::unique_lock<std::mutex> lk(mutex_);
     return idle_.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return !kick_ && !busy_; });
 }
@@ -585,8 +639,24 @@ void PrefStore::StopWriter() {
 
 void PrefStore::WriterLoop() {
     std::unique_lock<std::mutex> lk(mutex_);
+    // While the game is saving, the writer looks for a hand-over on its own every kPoll, so
+    // that Flush() need not wake it; after kPollsBeforeSleep polls without work it sleeps
+    // until woken (the next hand-over wakes it).
+    constexpr auto kPoll = std::chrono::milliseconds(50);
+    constexpr int kPollsBeforeSleep = 200;  // ten seconds
+    int idlePolls = kPollsBeforeSleep;
+    const auto ready = [&] { return kick_ || stop_; };
     for (;;) {
-        wake_.wait(lk, [&] { return kick_ || stop_; });
+        while (!ready()) {
+            if (idlePolls < kPollsBeforeSleep) {
+                if (!wake_.wait_for(lk, kPoll, ready)) ++idlePolls;
+            } else {
+                writerWaiting_ = true;
+                wake_.wait(lk, ready);
+                writerWaiting_ = false;
+            }
+        }
+        idlePolls = 0;
         if (!kick_) break;  // stopping with nothing left to write
         kick_ = false;
         std::swap(inbox_, work_);
@@ -656,10 +726,15 @@ int PrefStore::WriteOnce(const Batch& retained, const Batch& fresh, std::string&
             sqlite3_bind_text(upsert_, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_STATIC);
             sqlite3_bind_text(upsert_, 2, PrefKindName(w.kind), -1, SQLITE_STATIC);
             switch (w.kind) {
-                case PrefKind::Int: sqlite3_bind_int(upsert_, 3, w.intValue); break;
-                case PrefKind::Float: sqlite3_bind_double(upsert_, 3, static_cast<double>(w.floatValue)); break;
+                case PrefKind::Int:
+                    sqlite3_bind_int(upsert_, 3, w.intValue);
+                    break;
+                case PrefKind::Float:
+                    sqlite3_bind_double(upsert_, 3, static_cast<double>(w.floatValue));
+                    break;
                 case PrefKind::Text:
-                    sqlite3_bind_text(upsert_, 3, w.textValue.data(), static_cast<int>(w.textValue.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(upsert_, 3, w.textValue.data(), static_cast<int>(w.textValue.size()),
+                                      SQLITE_STATIC);
                     break;
             }
             rc = sqlite3_step(upsert_);

@@ -142,9 +142,14 @@ private:
     int WriteOnce(const Batch& retained, const Batch& fresh, std::string& why);
     void MergeInto(Batch& retained, const Batch& fresh);
     void ReportWriterState();
+    // Frame thread: gives the flushed writes to the writer (when `wait` is false, only if the
+    // lock is free at once).
+    void HandOver(bool wait);
 
     Map entries_;
     std::vector<Map::value_type*> dirtyList_;
+    Batch outbox_;                  // flushed, not yet handed to the writer
+    bool handOverPending_ = false;  // a flush (or a retry) waits to be handed over
     float sinceFirstDirty_ = 0.0f;
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -159,7 +164,8 @@ private:
     Batch inbox_;        // handed over by Flush, not yet taken
     bool kick_ = false;  // the writer has work (or a retry) to do
     bool stop_ = false;
-    bool busy_ = false;  // the writer is writing a batch
+    bool busy_ = false;           // the writer is writing a batch
+    bool writerWaiting_ = false;  // the writer sleeps until woken (it is not polling)
     size_t inFlight_ = 0;
     std::string lastError_;
 
@@ -172,8 +178,8 @@ private:
     std::atomic<bool> retryWanted_{false};
     std::atomic<int> keptBack_{0};  // writes kept back after a failure
     std::atomic<int> failures_{0};  // failed disk writes so far
-    int reportedFailures_ = 0;       // frame thread: failures already seen
-    bool failureReported_ = false;   // frame thread: a warning went out for the current failure
+    int reportedFailures_ = 0;      // frame thread: failures already seen
+    bool failureReported_ = false;  // frame thread: a warning went out for the current failure
 };
 
 }  // namespace eng

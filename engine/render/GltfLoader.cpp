@@ -4,11 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Registry.h"
+#include "engine/io/Assets.h"
 
 namespace eng {
 
@@ -20,15 +19,11 @@ constexpr int kMaxJsonDepth = 64;
 constexpr uint64_t kMaxFileBytes = 256ull << 20;
 constexpr uint64_t kMaxIndex = 1ull << 31;  // counts, offsets and indices
 
+// Through the asset reader: a name under the data root ("assets/models/van.glb") or an absolute
+// path; plain files of a sane size only (a buffer naming a device would never end).
 bool ReadFile(const std::string& path, std::string& out) {
-    std::error_code ec;
-    // Only plain files of a sane size (a buffer naming a device would never end).
-    if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) > kMaxFileBytes || ec)
-        return false;
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return true;
+    std::string why;
+    return Assets::ReadPath(path, out, why, kMaxFileBytes);
 }
 
 bool DecodeBase64(const std::string& in, size_t from, std::string& out) {
@@ -279,8 +274,7 @@ bool Build(Reader& r, const std::string& path, const std::string& glbBin, Mesh& 
 
 }  // namespace
 
-bool LoadGltfMesh(const std::string& pathIn, Mesh& out, std::string& error) {
-    std::string path = pathIn.empty() || pathIn[0] == '/' ? pathIn : std::string(SC_SOURCE_DIR) + "/" + pathIn;
+bool LoadGltfMesh(const std::string& path, Mesh& out, std::string& error) {
     std::string bytes;
     if (!ReadFile(path, bytes)) return error = "cannot read the file", false;
     std::string jsonText, glbBin;

@@ -1,5 +1,7 @@
 #include "engine/runtime/EngineHost.h"
 
+#include <filesystem>
+
 #include "engine/core/Device.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -31,7 +33,9 @@ bool EngineHost::Boot() {
     AddEngineSystems(*this);
     if (onBoot) onBoot(*this);
     auto& scenes = SceneManager::Instance();
-    scenes.SetScenesDir(options_.scenesDir.empty() ? std::string(SC_SOURCE_DIR) + "/scenes" : options_.scenesDir);
+    std::error_code ec;  // a relative --scenes DIR is relative to the working folder
+    scenes.SetScenesDir(options_.scenesDir.empty() ? std::string(SceneManager::kShippedDir)
+                                                   : std::filesystem::absolute(options_.scenesDir, ec).string());
     // Which scene opens first is the game's decision (the executable passes it in).
     if (options_.firstScene.empty()) {
         LogError("no first scene to open (--scene NAME)");

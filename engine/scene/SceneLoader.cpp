@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPath.h"
+#include "engine/io/Assets.h"
 
 namespace eng {
 
@@ -77,13 +78,11 @@ void SceneLoader::Problem(const std::string& file, const std::string& ptr, const
     problems_->push_back({file, ptr, reason});
 }
 
-static bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream s;
-    s << f.rdbuf();
-    out = s.str();
-    return true;
+// Scene and prefab files come through the asset reader: `dir` is a folder under the data root
+// ("scenes") or an absolute one (--scenes DIR); `name` never leaves it.
+static bool ReadFile(const std::string& dir, const std::string& name, std::string& out) {
+    std::string why;
+    return Assets::ReadFrom(dir, name, out, why);
 }
 
 // Deepest nesting of arrays and objects a scene or prefab file may have. Deeper text is refused
@@ -107,7 +106,7 @@ static std::unique_ptr<Json> ParseJson(const std::string& text, std::string& err
 bool SceneLoader::Load(const std::string& name, std::vector<SceneProblem>& problems) {
     std::string file = dir_ + "/" + name + ".json";
     std::string text;
-    if (!ReadFile(file, text)) {
+    if (!ReadFile(dir_, name + ".json", text)) {
         problems.push_back({file, "", "cannot read the scene file"});
         return false;
     }
@@ -217,7 +216,8 @@ const Json* SceneLoader::Prefab(const std::string& name, const std::string& file
     if (it != prefabs_.end()) return it->second.get();
     std::string path = dir_ + "/prefabs/" + name + ".json";
     std::string text;
-    if (name.find("..") != std::string::npos || name.find('/') != std::string::npos || !ReadFile(path, text)) {
+    if (name.find("..") != std::string::npos || name.find('/') != std::string::npos ||
+        !ReadFile(dir_, "prefabs/" + name + ".json", text)) {
         Problem(file, ptr, "no prefab '" + name + "'");
         return nullptr;
     }

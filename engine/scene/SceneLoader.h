@@ -22,8 +22,9 @@ struct SceneProblem {
 // and only then activates the objects. A scene with problems leaves nothing behind.
 class SceneLoader {
 public:
+    // `scenesDir`: a folder under the data root ("scenes") or an absolute one.
     SceneLoader(World& world, std::string scenesDir);
-    // Loads scenes/<name>.json into the world. False with `problems` filled when the file is bad.
+    // Loads <scenesDir>/<name>.json into the world. False with `problems` filled when the file is bad.
     bool Load(const std::string& name, std::vector<SceneProblem>& problems);
     // Loads a scene from JSON text (tests); `file` names it in problems.
     bool LoadText(const std::string& text, const std::string& file, std::vector<SceneProblem>& problems);

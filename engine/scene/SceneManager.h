@@ -12,7 +12,10 @@ namespace eng {
 class SceneManager {
 public:
     static SceneManager& Instance();
-    // Folder of the scene files (the shipped scenes/ unless --scenes says otherwise).
+    // The shipped scenes' folder under the data root (engine/io/Assets.h).
+    static constexpr const char* kShippedDir = "scenes";
+    // Folder of the scene files: one under the data root when relative (the shipped scenes/),
+    // else the absolute folder that --scenes names.
     void SetScenesDir(const std::string& dir) { dir_ = dir; }
     const std::string& ScenesDir() const { return dir_; }
     // Asks for scene `name` to be loaded at the end of this frame.
@@ -26,7 +29,7 @@ public:
     bool Failed() const { return failed_; }
 
 private:
-    std::string dir_ = "scenes";
+    std::string dir_ = kShippedDir;
     std::string active_;
     std::vector<SceneProblem> problems_;
     bool failed_ = false;

@@ -2,14 +2,11 @@
 
 #include <stb_truetype.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 
 #include "engine/core/Log.h"
-#include "engine/ui/Sprite.h"
+#include "engine/io/Assets.h"
 #include "engine/ui/TextureStore.h"
 #include "engine/ui/UIDrawList.h"
 
@@ -18,17 +15,11 @@ namespace eng {
 namespace {
 constexpr float kBakeSize = 48.0f;
 
-std::string FontPath(const std::string& name) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::string file = name == "regular" ? "DejaVuSans.ttf" : name == "bold" ? "DejaVuSans-Bold.ttf" : "";
-    if (file.empty()) {
-        if (fs::exists(name, ec)) return name;
-        return Sprite::assetsRoot + "/" + name;
-    }
-    for (const std::string& dir : {Sprite::assetsRoot + "/fonts/", std::string("/usr/share/fonts/truetype/dejavu/")})
-        if (fs::exists(dir + file, ec)) return dir + file;
-    return "/usr/share/fonts/truetype/dejavu/" + file;
+// The game ships its fonts under assets/fonts/; other names are files under assets/ or absolute paths.
+std::string FontFile(const std::string& name) {
+    if (name == "regular") return "fonts/DejaVuSans.ttf";
+    if (name == "bold") return "fonts/DejaVuSans-Bold.ttf";
+    return name;
 }
 }  // namespace
 
@@ -36,12 +27,15 @@ const Font* Font::Get(const std::string& name) {
     static std::map<std::string, std::unique_ptr<Font>> fonts;
     auto it = fonts.find(name);
     if (it != fonts.end()) return it->second.get();
-    std::string path = FontPath(name);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string file = FontFile(name);
+    std::string bytes, why;
+    const bool read = !file.empty() && file[0] == '/' ? Assets::ReadPath(file, bytes, why)
+                                                      : Assets::ReadFrom("assets", file, bytes, why);
+    std::vector<unsigned char> ttf(bytes.begin(), bytes.end());
     auto font = std::make_unique<Font>();
-    if (ttf.empty() || !font->Bake(ttf)) {
-        LogError("font '" + name + "' could not be read from " + path + "; texts in it will not show");
+    if (!read || ttf.empty() || !font->Bake(ttf)) {
+        LogError("font '" + name + "' could not be read (" + (read ? "not a font file " + file : why) +
+                 "); texts in it will not show");
         font.reset();
     }
     const Font* raw = font.get();

@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/io/Assets.h"
 #include "engine/ui/SpriteShapes.h"
 #include "engine/ui/TextureStore.h"
 
@@ -56,30 +54,20 @@ std::unique_ptr<SpriteData> Rasterise(const std::string& name, const SpriteShape
     return d;
 }
 
-std::string ResolvePng(const std::string& name) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::path(name).is_absolute() || fs::exists(name, ec)) return name;
-    std::string underAssets = Sprite::assetsRoot + "/" + name;
-    if (fs::exists(underAssets, ec)) return underAssets;
-    return name;
-}
-
 // PNG files only, read whole and checked from their header before a pixel is decoded: the
 // header's size decides what decoding allocates, so a short file cannot claim gigabytes.
 std::unique_ptr<SpriteData> LoadPng(const std::string& name, std::string& error) {
-    namespace fs = std::filesystem;
-    constexpr uintmax_t kMaxFileBytes = 64u << 20;
-    std::string path = ResolvePng(name);
+    constexpr size_t kMaxFileBytes = size_t{64} << 20;
     auto fail = [&](const std::string& why) {
         error = "sprite '" + name + "' could not be loaded (" + why + ")";
         return nullptr;
     };
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return fail("no such file");
-    if (fs::file_size(path, ec) > kMaxFileBytes || ec) return fail("the file is larger than 64 MB");
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes, why;
+    // Names are relative to the shipped assets/ folder ("images/badge.png"); tests use absolute paths.
+    const bool absolute = !name.empty() && name[0] == '/';
+    if (!(absolute ? Assets::ReadPath(name, bytes, why, kMaxFileBytes)
+                   : Assets::ReadFrom("assets", name, bytes, why, kMaxFileBytes)))
+        return fail(why);
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0)
         return fail("not a PNG file");
@@ -94,6 +82,15 @@ std::unique_ptr<SpriteData> LoadPng(const std::string& name, std::string& error)
     if (headerW > kMax || headerH > kMax)
         return fail("its size " + std::to_string(headerW) + "x" + std::to_string(headerH) + " is larger than " +
                     std::to_string(kMax) + "x" + std::to_string(kMax));
+    // Every chunk must lie inside the file: the decoder sizes its buffer by a chunk's claimed
+    // length before reading it, so a short file claiming a huge chunk would allocate gigabytes.
+    for (size_t at = 8;;) {
+        if (at + 12 > bytes.size()) return fail("not a readable PNG: it ends inside a chunk");
+        const uint64_t length = be32(at);
+        if (length > bytes.size() - at - 12) return fail("not a readable PNG: a chunk runs past the end of the file");
+        if (bytes.compare(at + 4, 4, "IEND") == 0) break;
+        at += 12 + static_cast<size_t>(length);
+    }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;

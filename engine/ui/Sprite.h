@@ -22,7 +22,8 @@ struct SpriteData {
     float AlphaAt(Vec2 uv) const;
 };
 
-// A picture an Image draws: a PNG under assets/ or a sprite made in code (SpriteShapes.h: "round",
+// A picture an Image draws: a PNG under the shipped assets/ folder, read through the asset reader
+// (or by an absolute path), or a sprite made in code (SpriteShapes.h: "round",
 // "icon_play", "avatar_head"...). Copies are cheap handles; an empty sprite draws a plain rectangle.
 class Sprite {
 public:
@@ -32,8 +33,6 @@ public:
     static Sprite Load(const std::string& name, std::string* error = nullptr);
     // The names of the sprites made in code.
     static const std::vector<std::string>& ProceduralNames();
-    // Where PNG names are looked up besides the working directory (the shipped assets/ folder).
-    static inline std::string assetsRoot = SC_SOURCE_DIR "/assets";
 
     // True for the plain-rectangle sprite.
     bool Empty() const { return data_ == nullptr; }

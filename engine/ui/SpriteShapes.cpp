@@ -401,6 +401,14 @@ std::map<std::string, SpriteShape> MakeShapes() {
         return std::min(Segment(p, {0.38f, 0.2f}, {0.64f, 0.5f}, 0.075f),
                         Segment(p, {0.64f, 0.5f}, {0.38f, 0.8f}, 0.075f));
     });
+    add("icon_pause", [](Vec2 p) {
+        return std::min(Box(p, {0.37f, 0.5f}, {0.08f, 0.26f}, 0.02f), Box(p, {0.63f, 0.5f}, {0.08f, 0.26f}, 0.02f));
+    });
+    add("icon_camera", [](Vec2 p) {
+        float body =
+            std::min(Box(p, {0.5f, 0.55f}, {0.34f, 0.22f}, 0.05f), Box(p, {0.5f, 0.3f}, {0.12f, 0.06f}, 0.02f));
+        return std::min(Cut(body, Circle(p, {0.5f, 0.55f}, 0.15f)), Circle(p, {0.5f, 0.55f}, 0.08f));
+    });
     add("icon_calendar", [](Vec2 p) {
         float body = Box(p, {0.5f, 0.56f}, {0.34f, 0.3f}, 0.08f);
         float days = 1e9f;

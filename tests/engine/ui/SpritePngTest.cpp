@@ -71,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   "not a PNG"},
                       PictureFile{"Jpeg", std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11), "not a PNG"},
                       PictureFile{"Empty", "", "not a PNG"},
-                      PictureFile{"TruncatedPixels", Png(64, 64).substr(0, 60), "pixels could not be decoded"}),
+                      PictureFile{"TruncatedPixels", Png(64, 64).substr(0, 60), "a chunk runs past the end of the file"},
+                      // A 4x4 picture whose data chunk claims 1.2 GB: the decoder would grow its
+                      // buffer to the claim before reading.
+                      PictureFile{"ChunkClaimsGigabytes",
+                                  PngHeaderOnly(4, 4) + U32Be(0x48000000u) + "IDAT" + std::string(64, 'x'),
+                                  "a chunk runs past the end of the file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureFiles, AMissingFileIsNamed) {

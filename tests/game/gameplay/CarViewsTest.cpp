@@ -1,0 +1,108 @@
+// The car camera's close views against the models the garage cars wear in the shipped GamePlay
+// scene: from the hood the bonnet covers at most a fifth of the screen height, and beside the
+// wheel the car's own side covers at most a third of the width, so the road stays in view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/render/GltfLoader.h"
+
+using Json = nlohmann::json;
+
+namespace {
+
+const std::string kRoot = SC_SOURCE_DIR;
+
+Json Load(const std::string& file) {
+    std::ifstream f(kRoot + "/" + file);
+    return Json::parse(f, nullptr, false);
+}
+
+const Json* Named(const Json& list, const std::string& name) {
+    for (const Json& o : list)
+        if (o.value("name", "") == name) return &o;
+    return nullptr;
+}
+
+const Json* Component(const Json& o, const std::string& type) {
+    for (const Json& c : o.value("components", Json::array()))
+        if (c.value("type", "") == type) return &c;
+    return nullptr;
+}
+
+eng::Vec3 Vec(const Json& j) {
+    return eng::Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+}
+
+struct Views {
+    eng::Vec3 hood, wheel;
+    float fov = 60.0f;
+};
+
+Views CarViews(const Json& scene) {
+    Views v;
+    const Json* cams = Named(scene["objects"], "Cameras");
+    EXPECT_NE(cams, nullptr);
+    const Json* cam = cams ? Named((*cams)["children"], "CarCam") : nullptr;
+    EXPECT_NE(cam, nullptr);
+    if (!cam) return v;
+    const Json* cc = Component(*cam, "CarCamera");
+    v.hood = Vec(cc->at("hoodOffset"));
+    v.wheel = Vec(cc->at("wheelOffset"));
+    v.fov = Component(*cam, "Camera")->value("fov", 60.0f);
+    return v;
+}
+
+// How far the car's vertices in front of a camera at `eye` looking along +z reach into the view:
+// `up` the largest tangent above the view axis reached by a vertex below it (the bonnet), `side`
+// the smallest tangent to the left of the axis reached by a vertex on the left (the car's flank).
+struct Reach {
+    float bonnetTop = -1e9f;  // tangent of the bonnet's edge above the axis (negative: below)
+    float flankEdge = 1e9f;   // tangent of the flank's inner edge left of the axis
+};
+
+Reach ReachOf(const eng::Mesh& mesh, const eng::Vec3& eye, float tanHalfV, float tanHalfH) {
+    Reach r;
+    for (const auto& v : mesh.vertices) {
+        float dz = v.position.z - eye.z;
+        if (dz < 0.05f) continue;
+        float ty = (v.position.y - eye.y) / dz, tx = (v.position.x - eye.x) / dz;
+        if (std::abs(ty) > tanHalfV || std::abs(tx) > tanHalfH) continue;  // off screen
+        if (ty < 0.0f) r.bonnetTop = std::max(r.bonnetTop, ty);
+        if (tx < 0.0f && ty < tanHalfV) r.flankEdge = std::min(r.flankEdge, -tx);
+    }
+    return r;
+}
+
+TEST(CarViews, TheBonnetAndTheFlankLeaveTheRoadInView) {
+    Json scene = Load("scenes/GamePlay.json");
+    ASSERT_FALSE(scene.is_discarded());
+    Views views = CarViews(scene);
+    const Json* garage = Named(scene["objects"], "Garage");
+    ASSERT_NE(garage, nullptr);
+    const float tanHalfV = std::tan(views.fov * 0.5f * 3.14159265f / 180.0f);
+    for (const Json& car : (*garage)["children"]) {
+        const std::string model = car["overrides"]["Body#MeshRenderer"]["mesh"].get<std::string>();
+        eng::Mesh mesh;
+        std::string error;
+        ASSERT_TRUE(eng::LoadGltfMesh(model, mesh, error)) << model << ": " << error;
+        for (float aspect : {1280.0f / 720.0f, 2340.0f / 1080.0f}) {
+            const float tanHalfH = tanHalfV * aspect;
+            // From the hood: the share of the screen height under the bonnet's edge.
+            Reach hood = ReachOf(mesh, views.hood, tanHalfV, tanHalfH);
+            float bonnet = hood.bonnetTop < -tanHalfV ? 0.0f : (hood.bonnetTop + tanHalfV) / (2.0f * tanHalfV);
+            EXPECT_LE(bonnet, 0.2f) << model << " from the hood at aspect " << aspect;
+            // Beside the wheel (right side): the share of the width left of the flank's edge.
+            Reach side = ReachOf(mesh, views.wheel, tanHalfV, tanHalfH);
+            float flank = side.flankEdge > tanHalfH ? 0.0f : (tanHalfH - side.flankEdge) / (2.0f * tanHalfH);
+            EXPECT_LE(flank, 1.0f / 3.0f) << model << " beside the wheel at aspect " << aspect;
+        }
+    }
+}
+
+}  // namespace
