@@ -127,11 +127,14 @@ def glass_obj(model):
     return model_obj("Glass", model, colour=GLASS, castShadow=False)
 
 
-def model_overrides(body, glass=None):
-    """Overrides that give one instance of a vehicle prefab another model (and its windows)."""
+def model_overrides(body, glass=None, hood=None):
+    """Overrides that give one instance of a vehicle prefab another model (and its windows, and
+    the point its hood view is seen from)."""
     o = {"Body#MeshRenderer": {"type": "MeshRenderer", "mesh": model_file(body), "color": WHITE}}
     if glass:
         o["Glass#MeshRenderer"] = {"type": "MeshRenderer", "mesh": model_file(glass), "color": GLASS}
+    if hood:
+        o["HoodView"] = {"position": hood}
     return o
 
 
@@ -196,6 +199,8 @@ def vehicle_children(kind):
             empty_wheel("WheelRL", [-0.95, 0.35, -1.4]),
             empty_wheel("WheelRR", [0.95, 0.35, -1.4]),
             glass_obj("police_sedan_glass"),
+            # Where the car camera's hood view stands (each model sets its own).
+            obj("HoodView", position=HOOD_VIEWS["police_sedan"]),
         ]
     return in_slots(PARTS["QuadPart"], {
         "Driving": part("Driving", "capsule", [0.45, 0.9, 0.45], "#1c3a6e", [0, 1.1, -0.1], active=False),
@@ -594,6 +599,10 @@ def traffic_group(i, loop):
 # shows at the bottom of the screen; beside the front wheel the camera stands clear of the body, so the road ahead
 # fills most of the picture.
 CAR_VIEWS = {"hoodOffset": [0, 1.5, 0.8], "wheelOffset": [1.75, 0.8, 0.9]}
+# The hood view of each drivable model: over the bonnet, in front of the windscreen, high enough
+# that the bonnet keeps to the bottom of the screen (the SUV and the pickup stand taller).
+HOOD_VIEWS = {"police_sedan": [0, 1.5, 0.8], "police_suv": [0, 1.75, 1.0], "interceptor": [0, 1.5, 0.8],
+              "muscle_car": [0, 1.5, 0.8], "pickup": [0, 1.85, 1.1], "van_white": [0, 2.0, 1.8]}
 
 
 def scene():
@@ -607,11 +616,11 @@ def scene():
     garage = obj("Garage", children=[
         {"prefab": "PoliceCar", "name": "Car%d" % i, "active": False,
          "position": [on_road_x + 3.0, GROUND_Y + 0.5, line_z(1) + 10 + i * 8],
-         "overrides": model_overrides(m, m + "_glass")} for i, m in enumerate(garage_models)])
+         "overrides": model_overrides(m, m + "_glass", HOOD_VIEWS[m])} for i, m in enumerate(garage_models)])
     cars = obj("Cars", children=[
         {"prefab": "PoliceCar", "name": "Parked%d" % i,
          "position": p, "rotation": [0, r, 0],
-         "overrides": model_overrides(m, g)}
+         "overrides": model_overrides(m, g, HOOD_VIEWS.get(m))}
         for i, (p, r, m, g) in enumerate([
             ([SPAWN[0] + 3.2, GROUND_Y + 0.5, SPAWN[2] + 14], 0, "hatchback_white", "hatchback_glass"),
             ([SPAWN[0] - 3.2, GROUND_Y + 0.5, SPAWN[2] - 16], 180, "taxi", "taxi_glass"),
@@ -634,9 +643,10 @@ def scene():
         "Parked": part("Parked", "box", [3.0, 0.1, 3.0], "#ffd000", [0, 0.06, 4.5]),
     }) + [
         model_obj("Body", "helicopter", castShadow=True),
-        # The rotors the flight script spins, as thin blurred discs of blades over the model's own.
-        part("MainRotor", "box", [11.0, 0.04, 0.3], "#202020", [0, 3.25, 0]),
-        part("TailRotor", "box", [0.04, 1.8, 0.2], "#202020", [0.35, 1.8, -5.2]),
+        # The rotors the flight script spins: faint blades over the model's own, which read as a
+        # blur once they turn.
+        part("MainRotor", "box", [11.0, 0.04, 0.3], "#20202070", [0, 3.25, 0], castShadow=False),
+        part("TailRotor", "box", [0.04, 1.8, 0.2], "#20202070", [0.35, 1.8, -5.2], castShadow=False),
         glass_obj("helicopter_glass"),
     ], tag="chopper", position=[0, 0.2, 0])
     helipad = obj("Helipad", [], [

@@ -250,7 +250,7 @@ void Mixer::Process(float* out, int frames) {
     Command c;
     while (commands_.Pop(c)) Apply(c);
     if (frames <= 0) return;
-    unheardPending_ = false;
+    unheardPending_.store(false, std::memory_order_relaxed);
     std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
 
     const float music = musicVolume_.load(std::memory_order_relaxed);
@@ -275,7 +275,7 @@ void Mixer::Advance(int frames) {
     unheardSfx_ = sfxVolume_.load(std::memory_order_relaxed);
     unheardFrames_ = frames;
     unheardCount_ = 0;
-    unheardPending_ = true;
+    unheardPending_.store(true, std::memory_order_relaxed);
     int mixed = 0;
     for (int vi = 0; vi < kMaxVoices; ++vi) {
         Voice& v = voices_[static_cast<size_t>(vi)];
@@ -292,9 +292,8 @@ void Mixer::Advance(int frames) {
 }
 
 MixMeter Mixer::LastMeter() const {
-    if (unheardPending_) {
+    if (unheardPending_.exchange(false, std::memory_order_relaxed)) {
         // Mix the last advanced block from the voices as they were before it.
-        unheardPending_ = false;
         const size_t need = 2 * static_cast<size_t>(unheardFrames_);
         if (unheardOut_.size() < need) unheardOut_.resize(need);
         std::fill(unheardOut_.begin(), unheardOut_.begin() + static_cast<long>(need), 0.0f);

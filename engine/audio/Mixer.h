@@ -118,8 +118,8 @@ private:
     std::array<Unheard, kMaxVoices> unheard_{};
     int unheardCount_ = 0, unheardFrames_ = 0;
     float unheardMusic_ = 1, unheardSfx_ = 1;
-    mutable bool unheardPending_ = false;
-    mutable std::vector<float> unheardOut_;  // grows to the largest block once
+    mutable std::atomic<bool> unheardPending_{false};  // Process (any thread) clears it
+    mutable std::vector<float> unheardOut_;            // grows to the largest block once
 };
 
 }  // namespace eng

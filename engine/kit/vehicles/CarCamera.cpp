@@ -101,10 +101,12 @@ void CarCamera::LateUpdate() {
             me.SetRotation(LookRotation(look - p));
             break;
         }
-        case Hood:
-            me.SetPosition(pos + rot * hoodOffset);
+        case Hood: {
+            const Object* point = hoodPoint.empty() ? nullptr : t.FindChild(hoodPoint);
+            me.SetPosition(pos + rot * (point ? point->local.position : hoodOffset));
             me.SetRotation(rot);
             break;
+        }
         case Wheel:
             me.SetPosition(pos + rot * wheelOffset);
             me.SetRotation(rot);
@@ -146,6 +148,7 @@ void CarCamera::Describe(FieldTable<CarCamera>& t) {
     t.Field("autoChangeView", &CarCamera::autoChangeView);
     t.Field("autoChangeInterval", &CarCamera::autoChangeInterval);
     t.Field("hoodOffset", &CarCamera::hoodOffset);
+    t.Field("hoodPoint", &CarCamera::hoodPoint);
     t.Field("wheelOffset", &CarCamera::wheelOffset);
     t.Field("fixedRange", &CarCamera::fixedRange);
     t.Field("cinematicRadius", &CarCamera::cinematicRadius);

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -30,7 +31,10 @@ public:
     std::array<bool, ViewCount> viewEnabled{true, true, true, true, true, true};
     bool autoChangeView = false;  // step to the next view every `autoChangeInterval` seconds
     float autoChangeInterval = 8.0f;
-    Vec3 hoodOffset{0.0f, 1.45f, 0.6f};    // target space
+    Vec3 hoodOffset{0.0f, 1.45f, 0.6f};  // target space
+    // A child of the target by this name, when it has one, places the hood view instead of
+    // `hoodOffset` (its local position), so vehicles of different heights each get their own.
+    std::string hoodPoint = "HoodView";
     Vec3 wheelOffset{1.15f, 0.45f, 1.0f};  // target space, looking ahead along the car
     float fixedRange = 40.0f;              // the fixed camera moves on once the target is this far
     float cinematicRadius = 9.0f;

@@ -53,7 +53,7 @@ TEST_F(FrameCallbacks, OnlyTypesWithTheCallbackStayListedAndOrderHolds) {
     a->AddComponent<Quiet>();
     a->AddComponent<UpdateOnly>()->label = "u1";
     a->AddComponent<LateOnly>()->label = "l1";
-    for (int i = 0; i < 50; ++i) world.CreateObject("Q" + std::to_string(i))->AddComponent<Quiet>();
+    for (int i = 0; i < 50; ++i) world.CreateObject("Plain")->AddComponent<Quiet>();
     Object* b = world.CreateObject("B");
     b->AddComponent<LateOnly>()->label = "l2";
     b->AddComponent<UpdateOnly>()->label = "u2";

@@ -40,14 +40,17 @@ TEST(ObjectPath, SplitsAndChecksReferences) {
     }
 }
 
-// Looks itself up by index while it is being destroyed.
-class SelfFinder : public Component {
-public:
+// Looks itself up by index while it is being destroyed; what it found outlives it.
+struct Found {
     Object* atOwnIndex = nullptr;
     Object* next = nullptr;
+};
+class SelfFinder : public Component {
+public:
+    Found* found = nullptr;
     void OnDestroy() override {
-        atOwnIndex = GetObject().GetWorld().Find("P/#1");
-        next = GetObject().GetWorld().Find("P/#2");
+        found->atOwnIndex = GetObject().GetWorld().Find("P/#1");
+        found->next = GetObject().GetWorld().Find("P/#2");
     }
 };
 
@@ -88,11 +91,12 @@ TEST_F(ObjectPathFind, NamesAndIndicesFromTheRoots) {
 // "#N" is the child's index in its parent's list, the index Object::Child(N) takes: the indices
 // of its siblings do not shift while one of them is being destroyed.
 TEST_F(ObjectPathFind, IndexIsTheRawChildIndex) {
-    auto* finder = b->AddComponent<SelfFinder>();
+    Found found;
+    b->AddComponent<SelfFinder>()->found = &found;
     b->SetActive(true);
     w.DestroyImmediate(b);
-    EXPECT_EQ(finder->atOwnIndex, nullptr);
-    EXPECT_EQ(finder->next, c);
+    EXPECT_EQ(found.atOwnIndex, nullptr);
+    EXPECT_EQ(found.next, c);
     EXPECT_EQ(w.Find("P/#1"), c);  // gone from the list afterwards
 }
 

@@ -1,5 +1,5 @@
-// The car camera's close views against the models the garage cars wear in the shipped GamePlay
-// scene: from the hood the bonnet covers at most a fifth of the screen height, and beside the
+// The car camera's close views against the models the drivable cars (garage and parked) wear in
+// the shipped GamePlay scene: from the hood the bonnet covers at most a fifth of the screen height, and beside the
 // wheel the car's own side covers at most a third of the width, so the road stays in view.
 #include <gtest/gtest.h>
 
@@ -30,7 +30,9 @@ const Json* Named(const Json& list, const std::string& name) {
 }
 
 const Json* Component(const Json& o, const std::string& type) {
-    for (const Json& c : o.value("components", Json::array()))
+    auto it = o.find("components");
+    if (it == o.end()) return nullptr;
+    for (const Json& c : *it)
         if (c.value("type", "") == type) return &c;
     return nullptr;
 }
@@ -83,24 +85,39 @@ TEST(CarViews, TheBonnetAndTheFlankLeaveTheRoadInView) {
     Json scene = Load("scenes/GamePlay.json");
     ASSERT_FALSE(scene.is_discarded());
     Views views = CarViews(scene);
-    const Json* garage = Named(scene["objects"], "Garage");
-    ASSERT_NE(garage, nullptr);
+    Json prefab = Load("scenes/prefabs/PoliceCar.json");
+    ASSERT_FALSE(prefab.is_discarded());
+    const Json* defaultHood = Named(prefab["children"], "HoodView");
     const float tanHalfV = std::tan(views.fov * 0.5f * 3.14159265f / 180.0f);
-    for (const Json& car : (*garage)["children"]) {
-        const std::string model = car["overrides"]["Body#MeshRenderer"]["mesh"].get<std::string>();
+    std::vector<const Json*> cars;
+    for (const char* group : {"Garage", "Cars"}) {
+        const Json* g = Named(scene["objects"], group);
+        ASSERT_NE(g, nullptr) << group;
+        for (const Json& car : (*g)["children"]) cars.push_back(&car);
+    }
+    ASSERT_EQ(cars.size(), 9u);
+    for (const Json* car : cars) {
+        const Json& overrides = (*car)["overrides"];
+        const std::string model = overrides["Body#MeshRenderer"]["mesh"].get<std::string>();
+        // The car's own hood point, else the prefab's, else the camera's offset.
+        eng::Vec3 hoodEye = views.hood;
+        if (overrides.contains("HoodView"))
+            hoodEye = Vec(overrides["HoodView"]["position"]);
+        else if (defaultHood)
+            hoodEye = Vec((*defaultHood)["position"]);
         eng::Mesh mesh;
         std::string error;
         ASSERT_TRUE(eng::LoadGltfMesh(model, mesh, error)) << model << ": " << error;
         for (float aspect : {1280.0f / 720.0f, 2340.0f / 1080.0f}) {
             const float tanHalfH = tanHalfV * aspect;
             // From the hood: the share of the screen height under the bonnet's edge.
-            Reach hood = ReachOf(mesh, views.hood, tanHalfV, tanHalfH);
+            Reach hood = ReachOf(mesh, hoodEye, tanHalfV, tanHalfH);
             float bonnet = hood.bonnetTop < -tanHalfV ? 0.0f : (hood.bonnetTop + tanHalfV) / (2.0f * tanHalfV);
-            EXPECT_LE(bonnet, 0.2f) << model << " from the hood at aspect " << aspect;
+            EXPECT_LE(bonnet, 0.2f) << model << " from the hood at aspect " << aspect << ": " << bonnet;
             // Beside the wheel (right side): the share of the width left of the flank's edge.
             Reach side = ReachOf(mesh, views.wheel, tanHalfV, tanHalfH);
             float flank = side.flankEdge > tanHalfH ? 0.0f : (tanHalfH - side.flankEdge) / (2.0f * tanHalfH);
-            EXPECT_LE(flank, 1.0f / 3.0f) << model << " beside the wheel at aspect " << aspect;
+            EXPECT_LE(flank, 1.0f / 3.0f) << model << " beside the wheel at aspect " << aspect << ": " << flank;
         }
     }
 }
