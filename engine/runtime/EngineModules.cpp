@@ -20,7 +20,9 @@
 #include "engine/prefs/PrefsSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/runtime/EngineHost.h"
+#ifdef SC_TEST_PROBE
 #include "engine/runtime/SandboxProbe.h"
+#endif
 #include "engine/scene/SceneSwitch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
@@ -42,7 +44,9 @@ void RegisterEngineTypes() {
     RegisterTextKitTypes();
     RegisterKitWorldTypes();
     RegisterVehicleKitTypes();
+#ifdef SC_TEST_PROBE
     Registry::Register<SandboxProbe>("SandboxProbe");
+#endif
     Registry::Register<SceneSwitch>("SceneSwitch");
 }
 
