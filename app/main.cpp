@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         host.scenarioHooks.adCallNames = RecordingAdService::CallNames();
         host.scenarioHooks.adCorners = RecordingAdService::CornerNames();
     };
-    if (o.firstScene.empty()) o.firstScene = GameManifest::Get().firstScene;
+    if (o.firstScene.empty()) o.firstScene = GameManifest::Instance().firstScene;
     eng::EngineHost host(o);
     if (o.headless) return eng::RunHeadless(host);
     return eng::RunWindowed(host);

@@ -13,9 +13,7 @@ struct GameManifest {
 
     // The manifest of this run (read on first use).
     static const GameManifest& Instance();
-    // The same under its former name, still called by app/main.cpp and a front-end test.
-    static const GameManifest& Get() { return Instance(); }
-    // Reads a manifest file; problems go to `error` ("game.json: /links/privacy: expected a string")
+    // Reads a manifest file; problems go to `error` ("game.json: /links/privacy: expected a non-empty string")
     // and leave the defaults for the fields they touch.
     static GameManifest Read(const std::string& path, std::string& error);
     // Where the shipped manifest lives.

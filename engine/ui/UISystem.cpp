@@ -460,6 +460,12 @@ void UISystem::SortReadingOrder() {
     }
 }
 
+bool UISystem::AnyMenuCanvas() const {
+    for (const Canvas* c : order_)
+        if (c->keyboardNavigation) return true;
+    return false;
+}
+
 void UISystem::FocusFirst() {
     SortReadingOrder();
     for (const Candidate& c : candidates_) {
@@ -478,8 +484,9 @@ void UISystem::Focus(const Candidate& c) {
 void UISystem::KeepFocusValid() {
     if (focused_ == Handle{}) {
         // A keyboard player between screens (a loading screen has nothing to press): the next
-        // screen's main button takes the focus as soon as it shows.
-        if (!focusVisible_) return;
+        // screen's main button takes the focus as soon as it shows. Not a frame's work where no
+        // menu canvas is live (the city's HUD).
+        if (!focusVisible_ || !AnyMenuCanvas()) return;
         CollectCandidates();
         if (!candidates_.empty()) FocusFirst();
         return;
@@ -527,9 +534,7 @@ void UISystem::Navigate() {
     const bool left = Input::Pressed(Action::UILeft), right = Input::Pressed(Action::UIRight);
     const bool next = Input::Pressed(Action::UINext), submit = Input::Pressed(Action::UISubmit);
     if (!(up || down || left || right || next || submit)) return;
-    bool any = false;
-    for (const Canvas* c : order_) any = any || c->keyboardNavigation;
-    if (!any) return;
+    if (!AnyMenuCanvas()) return;
     Object* f = Focused();
     if (!f || !focusVisible_) {
         // The first key only shows where the focus is.

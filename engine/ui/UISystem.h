@@ -140,6 +140,8 @@ private:
     void Focus(const Candidate& c);
     // Focuses the first candidate marked autoFocus, else the first in reading order.
     void FocusFirst();
+    // Whether a live canvas takes the navigation keys.
+    bool AnyMenuCanvas() const;
     // Hands the focus on when its button can no longer take it (or a higher menu came up).
     void KeepFocusValid();
     // The frame's navigation and submit keys.

@@ -7,11 +7,11 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "game/GameManifest.h"
+#include "game/frontend/MenuActions.h"
 #include "game/frontend/RadialProgressGarage.h"
 #include "game/frontend/RadialProgressMainmenu.h"
 #include "game/frontend/StoreLinks.h"
 #include "game/platform/AdService.h"
-#include "game/platform/CarControllerService.h"
 #include "game/rewards/PrefKeys.h"
 
 void Mainmenu::Awake() {
@@ -62,19 +62,13 @@ void Mainmenu::PoliceChaseMode() {
 }
 
 void Mainmenu::Settings() {
-    AdService& ads = AdService::Instance();
-    ads.ShowBanner(Corner::TopLeft);
-    ads.HideBanner(Corner::TopRight);
-    ads.ShowRectangleBanner(Corner::BottomLeft);
+    MenuActions::SettingsAdverts();
     TogglePanel(2, false);
     TogglePanel(4, true);
 }
 
 void Mainmenu::SaveSettings() {
-    AdService& ads = AdService::Instance();
-    ads.ShowBanner(Corner::TopRight);
-    ads.HideBanner(Corner::TopLeft);
-    ads.HideBanner(Corner::BottomLeft);
+    MenuActions::HomeAdverts();
 }
 
 void Mainmenu::GameExit() {
@@ -83,10 +77,7 @@ void Mainmenu::GameExit() {
 }
 
 void Mainmenu::ExitGame() {
-    AdService& ads = AdService::Instance();
-    ads.HideBanner(Corner::TopRight);
-    ads.ShowBanner(Corner::TopLeft);
-    ads.ShowRectangleBanner(Corner::BottomLeft);
+    MenuActions::ExitAdverts();
 }
 
 void Mainmenu::StayGame() {
@@ -158,8 +149,7 @@ void Mainmenu::Steering() {
 }
 
 void Mainmenu::SetMobileControl(int controlValue, int controller) {
-    PrefKeys::WriteInt(PrefKeys::MobileControl, controlValue);
-    CarControllerService::Instance().SetTouchControlMode(controller);
+    MenuActions::SetMobileControl(controlValue, controller);
 }
 
 void Mainmenu::Describe(eng::FieldTable<Mainmenu>& t) {

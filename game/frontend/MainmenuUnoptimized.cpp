@@ -7,11 +7,11 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "game/GameManifest.h"
+#include "game/frontend/MenuActions.h"
 #include "game/frontend/RadialProgressGarage.h"
 #include "game/frontend/RadialProgressMainmenu.h"
 #include "game/frontend/StoreLinks.h"
 #include "game/platform/AdService.h"
-#include "game/platform/CarControllerService.h"
 #include "game/rewards/PrefKeys.h"
 
 void MainmenuUnoptimized::Awake() {
@@ -57,19 +57,13 @@ void MainmenuUnoptimized::PoliceChaseMode() {
 }
 
 void MainmenuUnoptimized::Settings() {
-    AdService& ads = AdService::Instance();
-    ads.ShowBanner(Corner::TopLeft);
-    ads.HideBanner(Corner::TopRight);
-    ads.ShowRectangleBanner(Corner::BottomLeft);
+    MenuActions::SettingsAdverts();
     Panels[2]->SetActive(false);
     Panels[4]->SetActive(true);
 }
 
 void MainmenuUnoptimized::Save_Settings() {
-    AdService& ads = AdService::Instance();
-    ads.ShowBanner(Corner::TopRight);
-    ads.HideBanner(Corner::TopLeft);
-    ads.HideBanner(Corner::BottomLeft);
+    MenuActions::HomeAdverts();
 }
 
 void MainmenuUnoptimized::GameExit() {
@@ -78,10 +72,7 @@ void MainmenuUnoptimized::GameExit() {
 }
 
 void MainmenuUnoptimized::Exit_Game() {
-    AdService& ads = AdService::Instance();
-    ads.HideBanner(Corner::TopRight);
-    ads.ShowBanner(Corner::TopLeft);
-    ads.ShowRectangleBanner(Corner::BottomLeft);
+    MenuActions::ExitAdverts();
 }
 
 void MainmenuUnoptimized::Stay_Game() {
@@ -142,13 +133,11 @@ void MainmenuUnoptimized::BUtton_Click() {
 }
 
 void MainmenuUnoptimized::Touch() {
-    PrefKeys::WriteInt(PrefKeys::MobileControl, 0);
-    CarControllerService::Instance().SetTouchControlMode(0);
+    MenuActions::SetMobileControl(0, 0);
 }
 
 void MainmenuUnoptimized::Steering() {
-    PrefKeys::WriteInt(PrefKeys::MobileControl, 1);
-    CarControllerService::Instance().SetTouchControlMode(2);
+    MenuActions::SetMobileControl(1, 2);
 }
 
 void MainmenuUnoptimized::Describe(eng::FieldTable<MainmenuUnoptimized>& t) {

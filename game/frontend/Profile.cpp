@@ -1,6 +1,5 @@
 #include "game/frontend/Profile.h"
 
-#include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Canvas.h"
@@ -42,9 +41,7 @@ void Profile::Save() {
         menu->Panels[0]->SetActive(false);
         return;
     }
-    auto* canvas = menu->canvas->GetComponent<eng::Canvas>();
-    if (!canvas) throw eng::MissingReference("canvas#Canvas");
-    canvas->renderMode = eng::Canvas::ScreenSpaceCamera;
+    menu->canvas->Require<eng::Canvas>().renderMode = eng::Canvas::ScreenSpaceCamera;
     menu->rewardCam->SetActive(true);
     PrefKeys::WriteInt(PrefKeys::Oncee, 1);
     menu->Panels[8]->SetActive(true);

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
-#include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -152,10 +151,7 @@ std::string DailyRewardManager::FormatWait(double seconds) {
 }
 
 eng::Image& DailyRewardManager::ImageOf(int index) {
-    eng::Button& button = *rewardButtons[index];
-    auto* image = button.GetObject().GetComponent<eng::Image>();
-    if (!image) throw eng::MissingReference("rewardButtons[" + std::to_string(index) + "]#Image");
-    return *image;
+    return rewardButtons[index]->GetObject().Require<eng::Image>();
 }
 
 void DailyRewardManager::Describe(eng::FieldTable<DailyRewardManager>& t) {

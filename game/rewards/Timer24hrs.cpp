@@ -185,9 +185,7 @@ eng::Sequence Timer24hrs::MainmenuOn() {
 void Timer24hrs::ReturnToMenu() {
     // The coin burst belongs to the claim just made, not to the next visit.
     if (Coins) Coins->SetActive(false);
-    auto* canvas = mainMenu->canvas->GetComponent<eng::Canvas>();
-    if (!canvas) throw eng::MissingReference("canvas#Canvas");
-    canvas->renderMode = eng::Canvas::ScreenSpaceOverlay;
+    mainMenu->canvas->Require<eng::Canvas>().renderMode = eng::Canvas::ScreenSpaceOverlay;
     mainMenu->rewardCam->SetActive(false);
     mainMenu->Panels[1]->SetActive(false);
     mainMenu->Panels[2]->SetActive(true);

@@ -68,7 +68,7 @@ class LinkButtons : public MenuFixture, public ::testing::WithParamInterface<Lin
 
 TEST_P(LinkButtons, OpenTheManifestAddress) {
     const LinkButton& b = GetParam();
-    const std::string& url = GameManifest::Get().*b.address;
+    const std::string& url = GameManifest::Instance().*b.address;
     BuildMenu();
     BuildVariant();
     Activate();
