@@ -26,14 +26,18 @@
 #include "game/rewards/OnUserEarnedReward.h"
 #include "game/rewards/Timer24hrs.h"
 #include "game/world/CameraViewRules.h"
+#include "game/world/CityLife.h"
 #include "game/world/DeathCounter.h"
 #include "game/world/DriveExitSys.h"
+#include "game/world/FirstTimeHints.h"
+#include "game/world/KnockDown.h"
 #include "game/world/LookAtCamera.h"
 #include "game/world/Player.h"
 #include "game/world/RotateObject.h"
 #include "game/world/RotateObjectBiketyres.h"
 #include "game/world/RotateSkyBox.h"
 #include "game/world/Speedometer.h"
+#include "game/world/TailLights.h"
 #include "game/world/ThirdPersonChar.h"
 #include "game/world/TrafficCarHorn.h"
 #include "game/world/Waypointsys.h"
@@ -57,8 +61,12 @@ void RegisterGameTypes() {
     Registry::Register<Player>("Player");
     Registry::Register<CameraViewRules>("CameraViewRules");
     Registry::Register<characterStop>("characterStop");
+    Registry::Register<KnockDown>("KnockDown");
+    Registry::Register<FirstTimeHints>("FirstTimeHints");
+    Registry::Register<TailLights>("TailLights");
     Registry::Register<ThirdPersonChar>("ThirdPersonChar");
     Registry::Register<TrafficCarHorn>("TrafficCarHorn");
+    Registry::Register<CityLife>("CityLife");
     Registry::Register<LookAtCamera>("LookAtCamera");
     Registry::Register<RotateObject>("RotateObject");
     Registry::Register<RotateObjectBiketyres>("RotateObjectBiketyres");

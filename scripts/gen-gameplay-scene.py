@@ -16,6 +16,7 @@ Usage: scripts/gen-gameplay-scene.py [--check]   (--check: fail if the committed
 import json
 import os
 import re
+import struct
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -127,15 +128,81 @@ def glass_obj(model):
     return model_obj("Glass", model, colour=GLASS, castShadow=False)
 
 
-def model_overrides(body, glass=None, hood=None):
+# The wheel objects of a four-wheeled prefab and the model node each one draws.
+WHEEL_NODES = {"WheelFL": "Wheel_FL", "WheelFR": "Wheel_FR", "WheelRL": "Wheel_RL", "WheelRR": "Wheel_RR"}
+
+
+def model_overrides(body, glass=None, hood=None, wheels=WHEEL_NODES, driver=True):
     """Overrides that give one instance of a vehicle prefab another model (and its windows, and
-    the point its hood view is seen from)."""
-    o = {"Body#MeshRenderer": {"type": "MeshRenderer", "mesh": model_file(body), "color": WHITE}}
+    the point its hood view is seen from): the body without its wheels, each wheel object drawing
+    its wheel of the model where the model has it, the officer in its driver's seat."""
+    o = {"Body#MeshRenderer": {"type": "MeshRenderer", "mesh": model_file(body), "color": WHITE,
+                               "excludeNodes": ",".join(wheels.values())}}
+    centres = model_nodes(body)
+    for wheel, node in wheels.items():
+        o[wheel] = {"position": centres[node]}
+        o[wheel + "#MeshRenderer"] = {"type": "MeshRenderer", "mesh": model_file(body), "node": node}
     if glass:
         o["Glass#MeshRenderer"] = {"type": "MeshRenderer", "mesh": model_file(glass), "color": GLASS}
     if hood:
         o["HoodView"] = {"position": hood}
+    if driver and body in DRIVER_SEATS:
+        o["Driving"] = {"position": DRIVER_SEATS[body]}
+        o["Boarding/Officer"] = {"position": boarding_figure(DRIVER_SEATS[body])}
     return o
+
+
+# ---------------------------------------------------------------- people and moving parts
+
+
+def model_nodes(name):
+    """The translation of every named node of a model file (a wheel's or a rotor's centre; the
+    other parts sit at the model's origin), read from the committed .glb."""
+    with open(os.path.join(ROOT, model_file(name)), "rb") as f:
+        data = f.read()
+    size, = struct.unpack("<I", data[12:16])
+    doc = json.loads(data[20:20 + size])
+    return {n["name"]: [round(v, 4) for v in n.get("translation", [0, 0, 0])] for n in doc["nodes"] if "name" in n}
+
+
+def skinned(model, **kw):
+    """A SkinnedMeshRenderer drawing one of the people (art/README.md): the Animator on the
+    person's object (or on this one) plays its clips."""
+    return comp("SkinnedMeshRenderer", mesh=model_file(model), color=WHITE, **kw)
+
+
+def figure(name, model, position=(0, 0, 0), clip=None, rotation=None, **kw):
+    """A person's body; with `clip`, an Animator of its own playing that clip (a seated driver)."""
+    cs = [skinned(model, **kw)]
+    if clip:
+        cs.append(comp("Animator", clip=clip))
+    o = obj(name, cs, position=list(position))
+    if rotation:
+        o["rotation"] = list(rotation)
+    return o
+
+
+def walking(animator=True, **kw):
+    """The components that animate a person from the way it moves (the Animator unless the
+    object has one already)."""
+    return ([comp("Animator")] if animator else []) + [comp("CharacterAnimation", **kw)]
+
+
+# Where the seated officer stands in each drivable model: on the driver's side (left), his hips
+# over the seat, his cap just under the roof so his head shows over the headrest
+# (art/models/vehicles.py: seats, roof).
+DRIVER_SEATS = {"police_sedan": [-0.4, -0.45, -0.18], "police_suv": [-0.4, -0.1, 0.02],
+                "interceptor": [-0.4, -0.62, -0.45], "muscle_car": [-0.4, -0.62, -0.6],
+                "pickup": [-0.4, -0.07, 0.12], "taxi": [-0.4, -0.47, -0.2], "hatchback_white": [-0.4, -0.46, -0.42],
+                "saloon_blue": [-0.4, -0.48, -0.2], "van_white": [-0.4, 0.22, 0.55]}
+# Where the Boarding cue stands in a car (the figure climbing in is its child).
+BOARDING_CUE = [-1.15, 0.9, 0.3]
+
+
+def boarding_figure(seat):
+    """The officer climbing in: at the seat (his getin clip starts him beside the door), relative
+    to the Boarding cue."""
+    return [round(a - b, 3) for a, b in zip(seat, BOARDING_CUE)]
 
 
 # ---------------------------------------------------------------- world layout
@@ -162,6 +229,7 @@ def block_centre(bx, bz):
 
 
 PAD = block_centre(3, 2)      # helipad: open lot east of the spawn road
+HELI_NODES = model_nodes("helicopter")
 STATION = (2, 3)              # police station lot
 RIG_LOT = block_centre(2, 2)  # the fixed car rig stands in the open lot west of the spawn road
 
@@ -180,7 +248,9 @@ def vehicle_children(kind):
             "Right": blinking(part("Right", "box", [0.2, 0.12, 0.05], amber, [0.85, 0.75, 2.22], active=False, emissive=amber, emissiveOn=True)),
         })
         return in_slots(PARTS["CarPart"], {
-            "Driving": part("Driving", "capsule", [0.5, 0.9, 0.5], "#1c3a6e", [0.0, 1.0, 0.2], active=False),
+            # The officer at the wheel while the car is driven.
+            "Driving": figure("Driving", "officer", DRIVER_SEATS["police_sedan"], clip="sit",
+                              castShadow=False) | {"active": False},
             "BrakeLights": obj("BrakeLights", active=False, children=[
                 part("L", "box", [0.4, 0.15, 0.05], red, [-0.7, 0.75, -2.22], emissive=red, emissiveOn=True),
                 part("R", "box", [0.4, 0.15, 0.05], red, [0.7, 0.75, -2.22], emissive=red, emissiveOn=True)]),
@@ -188,42 +258,96 @@ def vehicle_children(kind):
                 part("Red", "box", [0.5, 0.14, 0.25], "#ff1010", [-0.3, 0, 0], emissive="#ff1010", emissiveOn=True),
                 part("Blue", "box", [0.5, 0.14, 0.25], "#1040ff", [0.3, 0, 0], emissive="#1040ff", emissiveOn=True)]),
             "Indicators": obj("Indicators", children=indicators),
-            "Boarding": part("Boarding", "box", [0.08, 0.8, 1.0], "#e8e8f0", [-1.15, 0.9, 0.3], active=False),
+            # The door opening, and the officer climbing in through it (Boarding plays his getin).
+            "Boarding": obj("Boarding", [mesh("box", [0.08, 0.8, 1.0], "#e8e8f0")], [
+                figure("Officer", "officer", boarding_figure(DRIVER_SEATS["police_sedan"]), clip="sit",
+                       castShadow=False)], position=BOARDING_CUE, active=False),
             "CutScene": part("CutScene", "cone", [0.6, 0.8, 0.6], "#ffd000", [0, 2.6, 0], active=False),
             "Marker": part("Marker", "box", [0.3, 0.3, 0.3], "#ffc020", [0, 2.3, 0], rotation=[45, 0, 45], emissive="#ffc020", emissiveOn=True),
         }, slots) + [
-            # The model stands on the car's origin; the wheels stay as the points the controller turns.
-            model_obj("Body", "police_sedan", castShadow=True),
-            empty_wheel("WheelFL", [-0.95, 0.35, 1.4]),
-            empty_wheel("WheelFR", [0.95, 0.35, 1.4]),
-            empty_wheel("WheelRL", [-0.95, 0.35, -1.4]),
-            empty_wheel("WheelRR", [0.95, 0.35, -1.4]),
+            # The model stands on the car's origin without its wheels; each wheel object the
+            # controller turns draws its own.
+            model_obj("Body", "police_sedan", castShadow=True, excludeNodes=",".join(WHEEL_NODES.values())),
+        ] + wheel_objs("police_sedan") + [
             glass_obj("police_sedan_glass"),
             # Where the car camera's hood view stands (each model sets its own).
             obj("HoodView", position=HOOD_VIEWS["police_sedan"]),
         ]
     return in_slots(PARTS["QuadPart"], {
-        "Driving": part("Driving", "capsule", [0.45, 0.9, 0.45], "#1c3a6e", [0, 1.1, -0.1], active=False),
+        "Driving": figure("Driving", "officer", QUAD_SEAT, clip="sit", castShadow=False) | {"active": False},
         "SirenLights": obj("SirenLights", [comp("LightFlasher")], active=False, position=[0, 1.3, -0.7], children=[
             part("Red", "box", [0.2, 0.1, 0.1], "#ff1010", [-0.12, 0, 0], emissive="#ff1010", emissiveOn=True),
             part("Blue", "box", [0.2, 0.1, 0.1], "#1040ff", [0.12, 0, 0], emissive="#1040ff", emissiveOn=True)]),
         "CutScene": part("CutScene", "cone", [0.5, 0.7, 0.5], "#ffd000", [0, 2.2, 0], active=False),
         "Cover": part("Cover", "box", [1.0, 0.1, 1.2], "#3a6e2c", [0, 1.0, 0]),
     }, slots) + [
-        model_obj("Body", "quad_bike", castShadow=True),
-        empty_wheel("WheelFL", [-0.5, 0.3, 0.7]),
-        empty_wheel("WheelFR", [0.5, 0.3, 0.7]),
-        empty_wheel("WheelRL", [-0.5, 0.3, -0.7]),
-        empty_wheel("WheelRR", [0.5, 0.3, -0.7]),
-    ]
+        model_obj("Body", "quad_bike", castShadow=True, excludeNodes=",".join(WHEEL_NODES.values())),
+    ] + wheel_objs("quad_bike")
 
 
-def empty_wheel(name, position):
-    """A wheel's turning point for the car controller; the model draws the tyre."""
-    return obj(name, position=list(position))
+def empty_wheel(name, position, model=None, node=None):
+    """A wheel's turning point for the car controller; with a model, it draws that model's wheel
+    node (the body leaves it out)."""
+    return obj(name, [model_mesh(model, node=node, castShadow=False)] if model else [], position=list(position))
+
+
+def wheel_objs(model, names=WHEEL_NODES):
+    """The wheel objects of a vehicle, where the model has its wheels, each drawing its own."""
+    centres = model_nodes(model)
+    return [empty_wheel(name, centres[node], model, node) for name, node in names.items()]
+
+
+# The officer on the quad bike's seat.
+QUAD_SEAT = [0, 0.08, -0.3]
 
 
 WHEELS = ["./WheelFL", "./WheelFR", "./WheelRL", "./WheelRR"]
+
+# ---------------------------------------------------------------- rear lamps and driving feel
+
+# Where each model's rear lamps sit: on its tail, at its lamp height (the prefab's own model first).
+TAIL_LAMPS = {"police_sedan": [0, 0.8, -2.37], "police_suv": [0, 1.0, -2.5], "interceptor": [0, 0.78, -2.42],
+              "muscle_car": [0, 0.74, -2.44], "pickup": [0, 0.95, -2.68], "hatchback_white": [0, 0.85, -2.03],
+              "taxi": [0, 0.8, -2.38], "saloon_blue": [0, 0.8, -2.36], "van_white": [0, 1.0, -2.58],
+              "quad_bike": [0, 0.62, -1.03]}
+LAMP_PARTS = {"car": {"brake": ([0.34, 0.14, 0.05], 0.68), "reverse": ([0.16, 0.1, 0.05], 0.38)},
+              "quad": {"brake": ([0.16, 0.08, 0.04], 0.34), "reverse": ([0.1, 0.06, 0.04], 0.18)}}
+BRAKE_LAMPS = ["./TailLamps/BrakeL#MeshRenderer", "./TailLamps/BrakeR#MeshRenderer"]
+REVERSE_LAMPS = ["./TailLamps/ReverseL#MeshRenderer", "./TailLamps/ReverseR#MeshRenderer"]
+
+# Engine and grip of the garage vehicles (0-100 km/h as measured by tests/game/world/VehicleTuningTest.cpp):
+# the sedan the all-rounder, the interceptor quickest and grippiest, the muscle car quick but loose
+# at the back, the SUV heavy-footed with all-wheel drive, the pickup slowest.
+CAR_TUNING = {
+    "police_sedan": {"motorForce": 6000, "tyreGrip": 2.0},
+    "police_suv": {"motorForce": 5200, "tyreGrip": 2.2, "driveWheels": 2, "maxSpeed": 110},
+    "interceptor": {"motorForce": 8200, "tyreGrip": 2.5, "maxSpeed": 150},
+    "muscle_car": {"motorForce": 7400, "tyreGrip": 1.7, "maxSpeed": 140},
+    "pickup": {"motorForce": 4600, "tyreGrip": 1.8, "maxSpeed": 105},
+}
+QUAD_TUNING = {"motorForce": 1600, "tyreGrip": 2.3}
+
+
+def tail_lamps(kind, model):
+    """Red brake lamps outboard and white reversing lamps inboard, dark until TailLights lights
+    them; hung after every indexed child."""
+    (bsize, bx), (rsize, rx) = LAMP_PARTS[kind]["brake"], LAMP_PARTS[kind]["reverse"]
+    lamp = lambda name, size, x, colour, glow: part(name, "box", size, colour, [x, 0, 0], emissive=glow,  # noqa: E731
+                                                    emissiveOn=False, castShadow=False)
+    return obj("TailLamps", position=TAIL_LAMPS[model], children=[
+        lamp("BrakeL", bsize, -bx, "#5a1010", "#ff1818"), lamp("BrakeR", bsize, bx, "#5a1010", "#ff1818"),
+        lamp("ReverseL", rsize, -rx, "#9a9aa0", "#ffffff"), lamp("ReverseR", rsize, rx, "#9a9aa0", "#ffffff")])
+
+
+def feel_overrides(model, overrides, tuned=False):
+    """A vehicle instance's overrides with its rear lamps moved onto its model and, for a garage
+    vehicle, its engine and grip."""
+    o = dict(overrides)
+    if model in TAIL_LAMPS:
+        o["TailLamps"] = {"position": TAIL_LAMPS[model]}
+    if tuned:
+        o["#CarController"] = {"type": "CarController", **CAR_TUNING[model]}
+    return o
 
 
 def vehicle_prefab(kind):
@@ -242,11 +366,13 @@ def vehicle_prefab(kind):
             comp("RigidBody", mass=350, drag=10, angularDrag=0.5, centerOfMass=[0, -0.2, 0]),
             box_collider([1.1, 1.0, 2.0], [0, 0.6, 0]),
             box_collider([4.0, 3.0, 4.5], [0, 1.5, 0], trigger=True),
-            comp("CarController", quadBike=True, wheelObjects=WHEELS),
+            comp("CarController", quadBike=True, wheelObjects=WHEELS, **QUAD_TUNING),
             comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.0, minDistance=3, maxDistance=30),
             comp("Player", DriveExitSys=DES, GameManager=GM, hitForce=900),
         ]
+    components.append(comp("TailLights", brakeLamps=BRAKE_LAMPS, reverseLamps=REVERSE_LAMPS))
     root = obj("PoliceCar" if kind == "car" else "QuadBike", components, vehicle_children(kind), tag=tag)
+    root["children"].append(tail_lamps(kind, "police_sedan" if kind == "car" else "quad_bike"))
     return root
 
 
@@ -342,9 +468,10 @@ def hud():
     siren_on, siren_off = vh + "/SirenOn", vh + "/SirenOff"
     l_on, l_off, r_on, r_off = vh + "/LeftOn", vh + "/LeftOff", vh + "/RightOn", vh + "/RightOff"
     vehicle_hud = obj("VehicleHud", [full()], [
-        button("SirenOn", at(1, 0, -90, 150, 130, 70), "SIREN", [act(DES, "Siren_ON")] + swap(siren_off, siren_on), key="Siren"),
-        button("SirenOff", at(1, 0, -90, 150, 130, 70), "SIREN", [act(DES, "Siren_OFF")] + swap(siren_on, siren_off),
-               colour="#c02020e0", active=False, key="Siren"),
+        button("SirenOn", at(1, 0, -90, 150, 130, 70), None, [act(DES, "Siren_ON")] + swap(siren_off, siren_on), key="Siren",
+               children=[icon("icon_siren", inset=8)]),
+        button("SirenOff", at(1, 0, -90, 150, 130, 70), None, [act(DES, "Siren_OFF")] + swap(siren_on, siren_off),
+               colour="#c02020e0", active=False, key="Siren", children=[icon("icon_siren", "#ffe040ff", inset=8)]),
         button("LeftOn", at(0.5, 0, -120, 60, 90, 60), None, children=[icon("icon_chevron_left", inset=8)],
                on_click=[act(DES, "LeftInd_ON")] + swap(l_off, l_on) + swap(r_on, r_off), key="IndicatorLeft"),
         button("LeftOff", at(0.5, 0, -120, 60, 90, 60), None, children=[icon("icon_chevron_left", inset=8)],
@@ -389,6 +516,9 @@ def hud():
         button("ChopperDriveBtn", at(1, 0.5, -110, -110, 170, 90), "FLY", [act(GM, "Drive_Chopper")], active=False,
                key="EnterExit"),
         joystick("Joystick", HUD + "/OnFootControls/Joystick"),
+        # Near and far view of the on-foot camera (the C key does the same), in the top row.
+        obj("CameraBtn", [at(1, 0, -290, 45, 70, 70), comp("Image", color="#203050e0"), comp("Button", onClick=[]),
+                          comp("ActionButton", action="NextCamera")], [icon("icon_camera", inset=10)]),
         obj("Attack", [at(1, 1, -110, -120, 130, 130), comp("Image", color="#ffffff40", sprite="round"),
                        comp("Button", onClick=[]), comp("ActionButton", action="Attack")]),
     ])
@@ -532,6 +662,35 @@ def ad_warning():
     ], active=False)
 
 
+# ---------------------------------------------------------------- first-time hints
+
+HINTS = "Hints#FirstTimeHints"
+# While any of these is shown no hint comes up: cut-scenes, the black screen, the offer, the level
+# content, the panels and the advert countdown.
+HINT_BLOCKERS = AD_PACING_MONITORED + ["Canvas/PauseMenu", "Canvas/NoInternet", "Canvas/AdWarning"]
+
+
+def hint_banner():
+    """The first-time hint: bottom centre, above the speedometer, between the pedals (and the
+    joystick and the attack button on foot), below the navigation markers' band and away from the
+    corner banners. A tap on it or on its close button puts it away."""
+    back = comp("Image", color="#0b1530e8", sprite="rounded")
+    back["imageType"] = 2
+    return obj("Hint", [at(0.5, 1, 0, -152, 440, 72), back, comp("Button", onClick=[act(HINTS, "Dismiss")])], [
+        obj("Text", [rect((0, 0), (1, 1), (-30, 0), (-84, -12)),
+                     comp("Text", text="", fontSize=22, color="#ffffff", alignment=3)]),
+        button("Close", at(1, 0.5, -34, 0, 52, 52), None, [act(HINTS, "Dismiss")], colour="#00000000",
+               children=[icon("close", "#ffffffd0", inset=4)]),
+    ], active=False)
+
+
+def hints():
+    return obj("Hints", [comp("FirstTimeHints", banner="Canvas/Hint", message="Canvas/Hint/Text#Text",
+                              character="Character", driveButton=HUD + "/DriveBtn", carControls=HUD + "/CarControls",
+                              sirenOff=HUD + "/VehicleHud/SirenOff", helicopterControls=HUD + "/ChopperControls",
+                              missionCubes=MISSION_TARGETS[:5], blockers=HINT_BLOCKERS, aheadDistance=100)])
+
+
 def ad_pacing():
     return obj("AdPacing", [comp("InterstitialAdManager", timerImage="Canvas/AdWarning",
                                  countdownText="Canvas/AdWarning/Text#Text", monitoredObjects=AD_PACING_MONITORED)])
@@ -584,15 +743,53 @@ TRAFFIC_MODELS = [("saloon_silver", "saloon_glass"), ("hatchback_red", "hatchbac
                   ("van_blue", "van_glass"), ("hatchback_blue", "hatchback_glass")]
 
 
+# The cars the traffic groups build besides their own two: every body with its windows.
+SPAWNED_MODELS = TRAFFIC_MODELS + [("saloon_white", "saloon_glass"), ("taxi", "taxi_glass"),
+                                   ("van_white", "van_glass"), ("saloon_blue", "saloon_glass")]
+TRAFFIC_SPAWN = 24    # cars built per group at the high density (the memory or the setting thins them)
+LANE = ROAD / 4       # right-hand lane: half-way between the centre line and the kerb
+# Far from the camera a car is parked out of the world (beyond what is drawn of it) and decides
+# its inputs at a quarter of the frame rate.
+TRAFFIC_SLEEP, TRAFFIC_SLOW, TRAFFIC_DRAW = 160, 90, 130
+# The pavements' crowd: pedestrians of every model, men and women in turn.
+CROWD_MODELS = [("pedestrian_man1", "Man"), ("pedestrian_woman1", "Girl"), ("pedestrian_man2", "Man"),
+                ("pedestrian_woman2", "Girl"), ("pedestrian_man3", "Man"), ("pedestrian_woman3", "Girl")]
+CROWD_COUNT = 50
+CROWD_DRAW, CROWD_ANIMATE = 110, 50  # metres: drawn within, walking clips played within
+
+
+def junctions():
+    """Every junction of the city's grid, where traffic takes turns."""
+    return [[line_x(i), GROUND_Y, line_z(j)] for j in range(7) for i in range(7)]
+
+
 def traffic_group(i, loop):
     x0, z0, x1, z1 = loop
     pts = [[line_x(x0), GROUND_Y, line_z(z0)], [line_x(x0), GROUND_Y, line_z(z1)],
            [line_x(x1), GROUND_Y, line_z(z1)], [line_x(x1), GROUND_Y, line_z(z0)]]
+    # In the lane, heading north up the loop's west side (right of north is east).
     cars = [{"prefab": "TrafficCar", "name": "Car%d" % k,
-             "position": [line_x(x0), GROUND_Y + 0.5, line_z(z0) + 20 + 40 * k],
+             "position": [line_x(x0) + LANE, GROUND_Y + 0.5, line_z(z0) + 20 + 40 * k],
              "overrides": model_overrides(*TRAFFIC_MODELS[(2 * i + k) % len(TRAFFIC_MODELS)])}
             for k in range(2)]
-    return obj("Group%d" % i, [comp("TrafficSystem", routePoints=pts, cruiseSpeed=30)], cars)
+    return obj("Group%d" % i, [comp("TrafficSystem", routePoints=pts, cruiseSpeed=30, spawnCount=TRAFFIC_SPAWN,
+                                    laneOffset=LANE, trafficRules=True, junctions=junctions(),
+                                    sleepRadius=TRAFFIC_SLEEP, slowRadius=TRAFFIC_SLOW)], cars)
+
+
+def crowd():
+    return obj("Crowd", [comp("Crowd", count=CROWD_COUNT, seed=3, models=[model_file(m) for m, _ in CROWD_MODELS],
+                              tags=[t for _, t in CROWD_MODELS], drawDistance=CROWD_DRAW,
+                              animateDistance=CROWD_ANIMATE)])
+
+
+def city_life():
+    """Dresses the cars the traffic groups build, sets traffic and crowd to the density in force
+    and tells them where the player is."""
+    return obj("CityLife", [comp("CityLife", Traffic="ENV/Traffic", Crowd="ENV/Crowd#Crowd",
+                                 carModels=[model_file(b) for b, _ in SPAWNED_MODELS],
+                                 glassModels=[model_file(g) for _, g in SPAWNED_MODELS],
+                                 drawDistance=TRAFFIC_DRAW)])
 
 
 # The car camera's close views, fitted to the models: from the hood only the front of the bonnet
@@ -616,11 +813,12 @@ def scene():
     garage = obj("Garage", children=[
         {"prefab": "PoliceCar", "name": "Car%d" % i, "active": False,
          "position": [on_road_x + 3.0, GROUND_Y + 0.5, line_z(1) + 10 + i * 8],
-         "overrides": model_overrides(m, m + "_glass", HOOD_VIEWS[m])} for i, m in enumerate(garage_models)])
+         "overrides": feel_overrides(m, model_overrides(m, m + "_glass", HOOD_VIEWS[m]), tuned=True)}
+        for i, m in enumerate(garage_models)])
     cars = obj("Cars", children=[
         {"prefab": "PoliceCar", "name": "Parked%d" % i,
          "position": p, "rotation": [0, r, 0],
-         "overrides": model_overrides(m, g, HOOD_VIEWS.get(m))}
+         "overrides": feel_overrides(m, model_overrides(m, g, HOOD_VIEWS.get(m)))}
         for i, (p, r, m, g) in enumerate([
             ([SPAWN[0] + 3.2, GROUND_Y + 0.5, SPAWN[2] + 14], 0, "hatchback_white", "hatchback_glass"),
             ([SPAWN[0] - 3.2, GROUND_Y + 0.5, SPAWN[2] - 16], 180, "taxi", "taxi_glass"),
@@ -642,11 +840,10 @@ def scene():
     ], in_slots(PARTS["HelicopterPart"], {
         "Parked": part("Parked", "box", [3.0, 0.1, 3.0], "#ffd000", [0, 0.06, 4.5]),
     }) + [
-        model_obj("Body", "helicopter", castShadow=True),
-        # The rotors the flight script spins: faint blades over the model's own, which read as a
-        # blur once they turn.
-        part("MainRotor", "box", [11.0, 0.04, 0.3], "#20202070", [0, 3.25, 0], castShadow=False),
-        part("TailRotor", "box", [0.04, 1.8, 0.2], "#20202070", [0.35, 1.8, -5.2], castShadow=False),
+        model_obj("Body", "helicopter", castShadow=True, excludeNodes="MainRotor,TailRotor"),
+        # The rotors the flight script spins, each drawing the model's rotor about its hub.
+        model_obj("MainRotor", "helicopter", HELI_NODES["MainRotor"], node="MainRotor", castShadow=False),
+        model_obj("TailRotor", "helicopter", HELI_NODES["TailRotor"], node="TailRotor", castShadow=False),
         glass_obj("helicopter_glass"),
     ], tag="chopper", position=[0, 0.2, 0])
     helipad = obj("Helipad", [], [
@@ -672,7 +869,7 @@ def scene():
         comp("DriveExitSys", GameManager=GM, driveButton=HUD + "/DriveBtn", exitButton=HUD + "/ExitBtn",
              Cars=players + parked, Quards=quads),
         comp("ThirdPersonChar", GameManager=GM),
-    ], [model_obj("Body", "officer", castShadow=True)],
+    ] + walking(), [figure("Body", "officer", castShadow=True)],
         tag="Player", position=[SPAWN[0] - 4.0, GROUND_Y + 0.05, SPAWN[2]])
 
     cameras = obj("Cameras", children=[
@@ -703,12 +900,15 @@ def scene():
         obj("Sun", [comp("Light", direction=[-0.4, -1.0, -0.3], intensity=1.0),
                     comp("SkyMaterial"), comp("RotateSkyBox")]),
         obj("City", [comp("CityGenerator", blocksX=6, blocksZ=6, blockSize=BLOCK, roadWidth=ROAD, seed=7,
-                          origin=CITY_ORIGIN, trees=False,
+                          origin=CITY_ORIGIN, trees=False, lampModel=model_file("street_lamp"),
+                          stationModel=model_file("police_station"),
                           reservedLots=[[3, 2, 0], [STATION[0], STATION[1], 1], [2, 2, 0]],
                           clearAreas=[[SPAWN[0], SPAWN[2], 10]])]),
         obj("Trees", children=trees()),
         obj("Props", children=props()),
         obj("Traffic", children=[traffic_group(i, loop) for i, loop in enumerate(TRAFFIC_LOOPS)]),
+        crowd(),
+        city_life(),
         obj("Birds", [comp("BirdFlock", count=9, radius=60, height=60)],
             position=[SPAWN[0] + 40, GROUND_Y, SPAWN[2] + 40]),
     ], active=False)
@@ -721,7 +921,7 @@ def scene():
     levels = {"prefab": "Levels", "name": lv}
 
     # The advert warning goes over the HUD, under the panels.
-    canvas = obj("Canvas", [comp("Canvas", sortOrder=0), full()], [hud(), ad_warning()] + menus())
+    canvas = obj("Canvas", [comp("Canvas", sortOrder=0), full()], [hud(), ad_warning(), hint_banner()] + menus())
 
     game = obj("GameController", [comp(
         "GameManager",
@@ -811,7 +1011,7 @@ def scene():
         obj("AwayFromVehicles", position=[SPAWN[0] - 8, GROUND_Y + 0.05, SPAWN[2] + 40]),
     ])
     objects = [game, env, garage, cars, quad_objs, helipad, rig, drive_area, level_cubes, player, marker,
-               spawn_marks, cameras, audio, canvas, levels, ad_pacing()]
+               spawn_marks, cameras, audio, canvas, levels, ad_pacing(), hints()]
     return described({"objects": objects},
                      "Free-roam driving: the city, the garage vehicles, parked cars, quad bikes, "
                      "the helicopter, the on-foot player, cameras and the HUD.")
@@ -850,22 +1050,23 @@ def write_all(files, script):
 
 
 def traffic_prefab():
-    """A civilian car driven by the traffic system: not boardable, no trigger, no lights."""
+    """A civilian car driven by the traffic system: not boardable, no trigger; brake lamps."""
     return obj("TrafficCar", [
         comp("RigidBody", mass=1100, drag=0.01, angularDrag=0.5),
         box_collider([1.9, 1.3, 4.2], [0, 0.75, 0]),
         comp("CarController", wheelObjects=WHEELS),
     ], [
-        model_obj("Body", "saloon_white", castShadow=True),
-        empty_wheel("WheelFL", [-0.9, 0.33, 1.35]),
-        empty_wheel("WheelFR", [0.9, 0.33, 1.35]),
-        empty_wheel("WheelRL", [-0.9, 0.33, -1.35]),
-        empty_wheel("WheelRR", [0.9, 0.33, -1.35]),
+        model_obj("Body", "saloon_white", castShadow=True, excludeNodes=",".join(WHEEL_NODES.values())),
+    ] + wheel_objs("saloon_white") + [
         # Honks at the player's vehicle pulling up close.
         obj("HornZone", [box_collider([6, 3, 10], [0, 1.5, 0], trigger=True),
                          comp("AudioSource", clip="horn", spatial=True, minDistance=4, maxDistance=60),
                          comp("TrafficCarHorn", Horn="./HornZone#AudioSource")]),
         glass_obj("saloon_glass"),
+        # Brake lamps, shown by the traffic driver while it brakes.
+        obj("BrakeLights", active=False, children=[
+            part("L", "box", [0.35, 0.14, 0.05], "#ff1a14", [-0.68, 0.8, -2.18], emissive="#ff1a14", emissiveOn=True, castShadow=False),
+            part("R", "box", [0.35, 0.14, 0.05], "#ff1a14", [0.68, 0.8, -2.18], emissive="#ff1a14", emissiveOn=True, castShadow=False)]),
     ])
 
 

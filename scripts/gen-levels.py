@@ -26,6 +26,7 @@ _spec.loader.exec_module(G)
 
 obj, comp, part, mesh, box_collider = G.obj, G.comp, G.part, G.mesh, G.box_collider
 model_obj, glass_obj, empty_wheel = G.model_obj, G.glass_obj, G.empty_wheel
+figure, walking, wheel_objs, WHEEL_NODES = G.figure, G.walking, G.wheel_objs, G.WHEEL_NODES
 X, Z = G.line_x, G.line_z
 GY = G.GROUND_Y
 KERB = 0.15
@@ -40,8 +41,8 @@ L1_MARKER_WAIT = G.LEVEL_DATA["Level1MarkerWait"]
 
 # ---------------------------------------------------------------- helpers
 
-# The robber on his bike: the standing model lowered into the saddle, a little behind the tank.
-RIDER_SEAT = [0, 0.25, -0.25]
+# The robber on his bike: seated in the saddle (his sit clip), a little behind the tank.
+RIDER_SEAT = [0, 0.02, -0.36]
 # Who is led away at the end of levels 1, 3, 4 and 5 (by level index).
 ARRESTED = {0: "thug1", 2: "robber", 3: "robber", 4: "thug3"}
 
@@ -87,15 +88,10 @@ def path(target, points, duration=None, times=None, look_at=None, face=True):
 
 
 def car_visual(model, glass, light=None):
-    """A car's model, its windows and the wheel points its controller turns."""
-    kids = [
-        model_obj("Body", model, castShadow=True),
-        empty_wheel("WheelFL", [-0.95, 0.35, 1.4]),
-        empty_wheel("WheelFR", [0.95, 0.35, 1.4]),
-        empty_wheel("WheelRL", [-0.95, 0.35, -1.4]),
-        empty_wheel("WheelRR", [0.95, 0.35, -1.4]),
-        glass_obj(glass),
-    ]
+    """A car's model without its wheels, its windows and the wheels its controller turns, each
+    drawing the model's own."""
+    kids = [model_obj("Body", model, castShadow=True, excludeNodes=",".join(WHEEL_NODES.values()))]
+    kids += wheel_objs(model) + [glass_obj(glass)]
     if light:
         kids.append(part("Light", "box", [1.2, 0.1, 0.25], light, [0, 1.72, -0.2], emissive=light, emissiveOn=True))
     return kids
@@ -120,8 +116,12 @@ def chase_car(name, tag, model, glass, pos, yaw, route, cruise):
 
 
 def person(name, model, pos, yaw=0.0, tag="Untagged", comps=(), active=True, kids=()):
-    children = [model_obj("Body", model, castShadow=True)] + list(kids)
-    o = obj(name, list(comps), children, tag=tag, position=r2(pos), rotation=[0, yaw, 0])
+    """A person: the skinned body, animated by how the person moves (its controller, its route
+    or its path)."""
+    children = [figure("Body", model, castShadow=True)] + list(kids)
+    has_animator = any(c["type"] == "Animator" for c in comps)
+    o = obj(name, list(comps) + walking(animator=not has_animator), children, tag=tag, position=r2(pos),
+            rotation=[0, yaw, 0])
     if not active:
         o["active"] = False
     return o
@@ -266,7 +266,7 @@ def start_cuts():
     cuts.append(cut_scene("Start3", [[L3_BIKE[0] + 10, GY + 4, L3_BIKE[2] - 10], [X(2) + 20, GY + 25, Z(5)],
                                      [X(4) - 10, GY + 12, Z(5)]],
                           "Levels/StartCuts/Start3/Bike", START_CUT[2], [obj("Bike", [path(None, bike_path, duration=START_CUT[2])], [
-                              model_obj("Frame", "motorbike"), model_obj("Rider", "robber", RIDER_SEAT)])]))
+                              model_obj("Frame", "motorbike"), figure("Rider", "robber", RIDER_SEAT, clip="sit")])]))
     # 4: the thief breaks into a car and drives off.
     thief = [L4_CAR, L4_ROUTE[1], L4_ROUTE[2]]
     cuts.append(cut_scene("Start4", [[L4_CAR[0] + 12, GY + 3, L4_CAR[2] - 8], [L4_CAR[0] + 14, GY + 20, Z(2)],
@@ -330,7 +330,7 @@ def robber_bike():
         comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.5, pitch=1.6, minDistance=3, maxDistance=40),
     ], [
         model_obj("Frame", "motorbike", castShadow=True),
-        model_obj("Rider", "robber", RIDER_SEAT),
+        figure("Rider", "robber", RIDER_SEAT, clip="sit"),
         empty_wheel("WheelF", [0, 0.3, 0.8]),
         empty_wheel("WheelR", [0, 0.3, -0.8]),
         marker("RamPoint", [0, 0.3, -3.0]),
@@ -350,9 +350,12 @@ def pedestrians():
         walkers.append(person("%s%d" % (tag, i + 1), model, a, yaw=yaw_of(a, b), tag=tag, comps=[
             comp("RigidBody", mass=70, freezeRotationX=True, freezeRotationY=True, freezeRotationZ=True),
             comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
-            comp("Animator", poseParameter="die", poseRotation=[-85, 0, 0], poseSeconds=0.4),
+            # Knocked down, he is thrown with the hit and lies where he lands (KnockDown tips the
+            # model); the follower leaves one who is down where he lies.
+            comp("Animator"),
             comp("WaypointFollower", points=[r2(a), r2(b)], speed=1.3, pingPong=True),
             comp("characterStop"),
+            comp("KnockDown", model="./Pedestrians/%s%d/Body" % (tag, i + 1), fallSeconds=0.45),
         ], kids=[obj("Near", [comp("SphereCollider", radius=3.5, center=[0, 1, 0], isTrigger=True)], tag="population"),
                  # Where a car stands close enough to make the walker wait, without touching.
                  marker("Beside", [3.2, 0.4, 0])]))

@@ -1,18 +1,21 @@
 """What a model file holds: a root node named after the model and its named parts.
 
-Every node keeps an identity transform and its mesh in model space: the game's glTF reader draws
-mesh data as it stands and does not walk the node tree, so a part placed by a node transform would
-be drawn at the origin. A part that something will move later (a wheel, a rotor, a limb) records the
-point it turns about as the node's extras "pivot" ([x, y, z] in model space), so a later change can
-re-centre it without guessing.
+A node keeps its mesh in model space with an identity transform, except a part that the game moves
+on its own (a wheel, a rotor): that node stands at the point it turns about (its translation) with
+its mesh around that origin, so a renderer can draw it alone at the object that carries it. Such a
+node also records the point as its extras "pivot" ([x, y, z] in model space).
+
+A person is one skinned mesh ("Body") on the shared skeleton of lib/rig.py, with the clips there:
+its node carries `skin`, the joint weights of every corner of every face.
 """
 
 
 class Node:
-    def __init__(self, name, part=None, pivot=None, children=(), extras=None):
+    def __init__(self, name, part=None, pivot=None, children=(), extras=None, skin=None):
         self.name = name
         self.part = part
         self.pivot = pivot
+        self.skin = skin  # [[{joint: weight} per corner] per face of part], or None
         self.children = list(children)
         self.extras = dict(extras or {})
         if pivot is not None:
@@ -20,11 +23,12 @@ class Node:
 
 
 class Model:
-    def __init__(self, file, root, nodes, extras=None):
+    def __init__(self, file, root, nodes, extras=None, skeleton=None):
         self.file = file  # file name under assets/models, without ".glb"
         self.root = root  # name of the root node
         self.nodes = list(nodes)
         self.extras = dict(extras or {})
+        self.skeleton = skeleton  # [(joint, head, tail, parent)] of lib/rig.py for a skinned model
 
     def all_nodes(self):
         out = []

@@ -1,14 +1,14 @@
 """People: the officer, pedestrians, the level-2 thugs and the robber.
 
-One jointed figure standing in a relaxed A pose, its limbs as their own nodes (Head, Torso, ArmL,
-ArmR, LegL, LegR; left is the person's own left, -x) with the joint each turns about as its pivot.
+One figure standing in a relaxed A pose, skinned to the shared skeleton with its clips (lib/rig.py;
+left is the person's own left, -x).
 Dress is a handful of parameters: colours of top, sleeves, trousers and shoes, hair style, and the
 odd extra (cap and badge, tie, hood, beanie, mask, skirt, stripes).
 """
 
 import math
 
-from lib import geom
+from lib import geom, rig
 from lib.geom import Part, box, cylinder, loft, span
 from lib.model import Model, Node
 
@@ -228,24 +228,20 @@ def _head(c):
 
 
 def person(file, root, c):
+    """One skinned body on the shared skeleton: the limbs are built as solids, each corner weighted
+    to the joints near it (lib/rig.py), then scaled to the person's height and build."""
     sy = c.height / 1.8
     sx = c.build * (0.94 if c.female else 1.0)
-
-    def fit(p):
-        return p.transformed(lambda q: _scale(q, sy, sx))
-
-    def piv(x, y, z=0.0):
-        return (x * sx, y * sy, z * sx)
-
-    nodes = [
-        Node("Torso", fit(_torso(c)), pivot=piv(0, 0.97)),
-        Node("Head", fit(_head(c)), pivot=piv(0, 1.53)),
-        Node("ArmL", fit(_arm(c, -1)), pivot=piv(-0.255, 1.42)),
-        Node("ArmR", fit(_arm(c, 1)), pivot=piv(0.255, 1.42)),
-        Node("LegL", fit(_leg(c, -1)), pivot=piv(-0.1, 0.95)),
-        Node("LegR", fit(_leg(c, 1)), pivot=piv(0.1, 0.95)),
-    ]
-    return Model(file, root, nodes)
+    body = Part()
+    skin = []
+    for limb, part in (("Torso", _torso(c)), ("Head", _head(c)), ("ArmL", _arm(c, -1)), ("ArmR", _arm(c, 1)),
+                       ("LegL", _leg(c, -1)), ("LegR", _leg(c, 1))):
+        for pts, sw in part.faces:
+            skin.append([rig.weights(limb, p) for p in pts])
+            body.faces.append((pts, sw))
+    body = body.transformed(lambda q: _scale(q, sy, sx))
+    # transformed() may turn a face's corners round (a mirror): scaling keeps the winding as it is.
+    return Model(file, root, [Node("Body", body, skin=skin)], skeleton=rig.bones(sy, sx))
 
 
 def all_models():

@@ -92,6 +92,15 @@ Mat4 Object::WorldMatrix() const {
     return Cached().matrix;
 }
 
+const Mat4& Object::InverseWorldMatrix() const {
+    const WorldCache& c = Cached();
+    if (c.inverseStamp != c.stamp) {
+        cache_.inverse = glm::inverse(c.matrix);
+        cache_.inverseStamp = c.stamp;
+    }
+    return cache_.inverse;
+}
+
 Vec3 Object::Position() const {
     if (!parent_) return local.position;
     return Vec3(parent_->Cached().matrix * Vec4(local.position, 1.0f));
@@ -106,7 +115,7 @@ Vec3 Object::LossyScale() const {
 }
 
 void Object::SetPosition(const Vec3& p) {
-    local.position = parent_ ? Vec3(glm::inverse(parent_->Cached().matrix) * Vec4(p, 1.0f)) : p;
+    local.position = parent_ ? Vec3(parent_->InverseWorldMatrix() * Vec4(p, 1.0f)) : p;
 }
 
 void Object::SetRotation(const Quat& q) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -80,7 +81,7 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     // First component of type T; throws MissingReference ("Plain#Image": this object's name and the
@@ -117,9 +118,13 @@ private:
         Mat4 matrix{1.0f};
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         Vec3 scale{1.0f};
+        Mat4 inverse{1.0f};         // of matrix, made when a child is placed in world space
+        uint64_t inverseStamp = 0;  // the stamp it was made at
     };
     // Brings the cache of this object and of its parents up to date.
     const WorldCache& Cached() const;
+    // The inverse of the world matrix, kept until the pose changes (children placed in world space).
+    const Mat4& InverseWorldMatrix() const;
     mutable WorldCache cache_;
     [[noreturn]] void ThrowMissing(const std::type_info& type) const;
     World* world_;

@@ -3,6 +3,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "engine/core/Registry.h"
+#include "engine/physics/MeshRayGrid.h"
 
 namespace eng {
 
@@ -33,6 +34,12 @@ ColliderShape MeshCollider::CreateShape(const Vec3& scale) const {
     arrays->addIndexedMesh(part, PHY_INTEGER);
     auto mesh = MakeBullet<btBvhTriangleMeshShape>(arrays.get(), true, true);
     s.triangles = std::move(arrays);
+    // Short rays (wheels) look up the triangles under them instead of walking the tree.
+    if (std::shared_ptr<const MeshRayGrid> grid = MeshRayGrid::Build(*mesh)) {
+        mesh->setUserIndex(MeshRayGrid::kShapeTag);
+        mesh->setUserPointer(const_cast<MeshRayGrid*>(grid.get()));
+        s.rayGrid = std::move(grid);
+    }
     if (scale == Vec3(1.0f)) {
         s.shape = std::move(mesh);
         return s;

@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsStepListener.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/StepRayCaster.h"
 
 namespace eng {
 namespace {
@@ -83,13 +84,22 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
+    StepRayCaster stepRays{PhysicsGroups::Solids};
 };
+
+namespace {
+// Each internal step moves the broadphase boxes before its actions cast their rays.
+void BeforeInternalStep(btDynamicsWorld* world, btScalar) {
+    static_cast<StepRayCaster*>(world->getWorldUserInfo())->Invalidate();
+}
+}  // namespace
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     assert(!instance && "one physics world at a time");
     instance = this;
     impl_->world.setGravity(ToBt(gravity_));
     impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
+    impl_->world.setInternalTickCallback(&BeforeInternalStep, &impl_->stepRays, true);
     // Statics move only when their objects do; those AABBs are updated by hand.
     impl_->world.setForceUpdateAllAabbs(false);
     bodies_.reserve(512);
@@ -125,6 +135,10 @@ PhysicsWorld* PhysicsWorld::Instance() {
 
 btDiscreteDynamicsWorld* PhysicsWorld::Native() const {
     return &impl_->world;
+}
+
+StepRayCaster& PhysicsWorld::StepRays() const {
+    return impl_->stepRays;
 }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
@@ -198,12 +212,14 @@ void PhysicsWorld::RemoveBody(RigidBody* b) {
     for (Collider* c : b->triggers_) {
         DropPairsOf(c->id_);
         c->DropObject(impl_->world);
+        impl_->stepRays.Invalidate();
         c->owner_ = nullptr;
         if (c->physics_ == this) MarkColliderDirty(c);
     }
     b->solids_.clear();
     b->triggers_.clear();
     b->DropBody(impl_->world);
+    impl_->stepRays.Invalidate();
     b->physics_ = nullptr;
     b->appliedMass_ = -1.0f;
     EraseValue(bodies_, b);
@@ -242,6 +258,7 @@ void PhysicsWorld::DetachCollider(Collider* c) {
             // Out of the world until its shape is rebuilt (the old compound refers to this shape).
             if (owner->inWorld_) {
                 impl_->world.removeRigidBody(owner->body_.get());
+                impl_->stepRays.Invalidate();
                 owner->inWorld_ = false;
             }
             PushUnique(dirtyBodies_, owner);
@@ -251,6 +268,7 @@ void PhysicsWorld::DetachCollider(Collider* c) {
     }
     if (c->object_) {
         c->DropObject(impl_->world);
+        impl_->stepRays.Invalidate();
         EraseValue(staticObjects_, c);
     }
     c->childIndex_ = -1;
@@ -326,6 +344,7 @@ void PhysicsWorld::ResolveCollider(Collider* c) {
         owner->shapeDirty_ = true;
         if (owner->inWorld_) {
             impl_->world.removeRigidBody(owner->body_.get());
+            impl_->stepRays.Invalidate();
             owner->inWorld_ = false;
         }
         PushUnique(dirtyBodies_, owner);
@@ -367,6 +386,7 @@ void PhysicsWorld::ResolveCollider(Collider* c) {
     obj->setCollisionFlags(flags);
     c->object_ = std::move(obj);
     impl_->world.addCollisionObject(c->object_.get(), group, mask);
+    impl_->stepRays.Invalidate();
 }
 
 void PhysicsWorld::BuildBody(RigidBody* b) {
@@ -420,6 +440,7 @@ void PhysicsWorld::BuildBody(RigidBody* b) {
     }
     if (b->inWorld_) {
         impl_->world.removeRigidBody(b->body_.get());
+        impl_->stepRays.Invalidate();
         b->inWorld_ = false;
     }
     b->body_->setCollisionShape(shape);
@@ -458,6 +479,7 @@ void PhysicsWorld::ApplyBodyParams(RigidBody* b) {
         impl_->world.removeRigidBody(rb);
         b->inWorld_ = false;
     }
+    impl_->stepRays.Invalidate();
     b->appliedMass_ = b->mass;
     b->appliedKinematic_ = b->isKinematic;
     b->appliedGravity_ = b->useGravity;
@@ -547,6 +569,7 @@ void PhysicsWorld::SyncStatics() {
         c->lastRot_ = q;
         c->object_->setWorldTransform(ToBt(Vec3(o.WorldMatrix() * Vec4(c->center, 1.0f)), q));
         impl_->world.updateSingleAabb(c->object_.get());
+        impl_->stepRays.Invalidate();
     }
 }
 
@@ -581,6 +604,7 @@ void PhysicsWorld::PreStep(float dt) {
                 rb->setInterpolationWorldTransform(t);
                 rb->activate();
                 impl_->world.updateSingleAabb(rb);
+                impl_->stepRays.Invalidate();
             }
             if (rb->isActive()) {
                 if (b->drag > 0.0f) rb->setLinearVelocity(rb->getLinearVelocity() * (1.0f / (1.0f + b->drag * dt)));
@@ -798,7 +822,7 @@ bool PhysicsWorld::Raycast(const Vec3& from, const Vec3& dir, float maxDistance,
     cb.m_collisionFilterGroup = PhysicsGroups::Query;
     cb.m_collisionFilterMask =
         ignoreTriggers ? PhysicsGroups::Solids : (PhysicsGroups::Solids | PhysicsGroups::Triggers);
-    impl_->world.rayTest(a, b, cb);
+    impl_->stepRays.RayTest(impl_->world, a, b, cb);
     if (!cb.hasHit()) return false;
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = FromBt(cb.m_hitNormalWorld);

@@ -19,6 +19,7 @@ class Component;
 class Object;
 class PhysicsStepListener;
 class RigidBody;
+class StepRayCaster;
 
 // The Bullet world of the running scene. Steps at the World's fixed 60 Hz steps, keeps bodies and
 // their objects in sync, and delivers trigger and collision events after each step. One at a time.
@@ -56,6 +57,8 @@ public:
     int ColliderCount() const { return static_cast<int>(colliders_.size()); }
     // The Bullet world (vehicles, raycasters).
     btDiscreteDynamicsWorld* Native() const;
+    // Rays cast by the actions during a step (wheel rays): Bullet's answers, found faster.
+    StepRayCaster& StepRays() const;
     // Applies pending additions and removals now (done at each step and raycast anyway).
     void Sync();
 

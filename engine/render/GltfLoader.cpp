@@ -1,273 +1,134 @@
 #include "engine/render/GltfLoader.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <nlohmann/json.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
-#include "engine/core/Registry.h"
-#include "engine/io/Assets.h"
+#include "engine/render/GltfDocument.h"
 
 namespace eng {
 
 namespace {
-using Json = nlohmann::json;
 
-// Limits that no model of the game comes near; past them a file is taken as damaged.
-constexpr int kMaxJsonDepth = 64;
-constexpr uint64_t kMaxFileBytes = 256ull << 20;
-constexpr uint64_t kMaxIndex = 1ull << 31;  // counts, offsets and indices
-
-// Through the asset reader: a name under the data root ("assets/models/van.glb") or an absolute
-// path; plain files of a sane size only (a buffer naming a device would never end).
-bool ReadFile(const std::string& path, std::string& out) {
-    std::string why;
-    return Assets::ReadPath(path, out, why, kMaxFileBytes);
-}
-
-bool DecodeBase64(const std::string& in, size_t from, std::string& out) {
-    auto val = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
+// Calls `add(a, b, c, color)` for every triangle of a primitive, its corners as read (node space);
+// `corner(i)` is told each vertex index used. False with `error` set for damaged data.
+template <class Add>
+bool ForEachTriangle(const GltfDocument& d, const tinygltf::Primitive& p, std::string& error, Add&& add) {
+    if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES) return true;  // triangles only
+    auto pos = p.attributes.find("POSITION");
+    if (pos == p.attributes.end()) return true;
+    int posAcc = pos->second;
+    if (d.ComponentType(posAcc) != TINYGLTF_COMPONENT_TYPE_FLOAT || d.Components(posAcc) != 3)
+        return error = "positions are not floats", false;
+    const size_t vertexCount = d.Count(posAcc);
+    uint32_t packed = PackColor(d.MaterialColor(p.material));
+    bool finite = true;
+    auto P = [&](size_t i) {
+        float v[3];
+        d.Element(posAcc, i, v, 3);
+        finite = finite && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+        return Vec3(v[0], v[1], v[2]);
     };
-    out.clear();
-    unsigned acc = 0;
-    int bits = 0;
-    for (size_t i = from; i < in.size(); ++i) {
-        if (in[i] == '=') break;
-        int v = val(in[i]);
-        if (v < 0) return false;
-        acc = (acc << 6) | static_cast<unsigned>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<char>((acc >> bits) & 0xff));
+    if (p.indices >= 0) {
+        int ct = d.ComponentType(p.indices);
+        if ((ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+             ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) ||
+            d.Components(p.indices) != 1)
+            return error = "indices are not unsigned integers", false;
+        const size_t n = d.Count(p.indices);
+        for (size_t i = 0; i + 2 < n; i += 3) {
+            uint32_t a = d.Unsigned(p.indices, i), b = d.Unsigned(p.indices, i + 1), c = d.Unsigned(p.indices, i + 2);
+            if (a >= vertexCount || b >= vertexCount || c >= vertexCount) return error = "index out of range", false;
+            add(P(a), P(b), P(c), a, b, c, packed);
         }
+    } else {
+        for (size_t i = 0; i + 2 < vertexCount; i += 3)
+            add(P(i), P(i + 1), P(i + 2), static_cast<uint32_t>(i), static_cast<uint32_t>(i + 1),
+                static_cast<uint32_t>(i + 2), packed);
     }
+    if (!finite) return error = "a position is not a finite number", false;
     return true;
 }
 
-// A relative buffer URI as a path ("%20" decoded); false for absolute paths and "..".
-bool BufferPath(const std::string& uri, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < uri.size(); ++i) {
-        if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(uri[i + 2]))) {
-            out += static_cast<char>(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += uri[i];
-        }
+// Names separated by commas, blanks around them dropped.
+std::vector<std::string> SplitNames(const std::string& list) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        std::string name = list.substr(start, comma - start);
+        auto first = name.find_first_not_of(" \t"), last = name.find_last_not_of(" \t");
+        if (first != std::string::npos) out.push_back(name.substr(first, last - first + 1));
+        start = comma + 1;
     }
-    if (out.empty() || out[0] == '/' || out.find('\0') != std::string::npos) return false;
-    for (const auto& part : std::filesystem::path(out))
-        if (part == "..") return false;
-    return true;
+    return out;
 }
 
-std::string Directory(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+// Most triangles one model may make: far past any model of the game, and a bound on what a
+// file whose nodes all name one huge mesh could make the reader allocate.
+constexpr size_t kMaxTriangles = size_t{1} << 21;
+
+// Per node (in hierarchy order, parents first), whether it lies in the subtree of a node marked.
+std::vector<char> Subtrees(const GltfDocument& d, const std::vector<int>& tops) {
+    std::vector<char> in(d.doc.nodes.size(), 0);
+    for (int t : tops) in[static_cast<size_t>(t)] = 1;
+    for (int n : d.order) {
+        int p = d.parent[static_cast<size_t>(n)];
+        if (p >= 0 && in[static_cast<size_t>(p)]) in[static_cast<size_t>(n)] = 1;
+    }
+    return in;
 }
 
-// Reads a glTF document whose every value is checked before use: a damaged file gives a reason,
-// never an exception from the JSON library.
-class Reader {
-public:
-    Reader(const Json& doc, std::string& error) : doc_(doc), error_(error) {}
-
-    // The member `key` of object `obj`; nullptr when absent.
-    static const Json* Member(const Json& obj, const char* key) {
-        auto it = obj.find(key);
-        return it == obj.end() ? nullptr : &*it;
-    }
-    // An array member (absent: empty); false when it is something else.
-    bool Array(const Json& obj, const char* key, const std::string& where, const Json*& out) {
-        static const Json empty = Json::array();
-        out = Member(obj, key);
-        if (!out) return out = &empty, true;
-        return out->is_array() || Fail(where + key + " is not an array");
-    }
-    // An object member; `required` false lets it be absent (out is then nullptr).
-    bool Object(const Json& obj, const char* key, const std::string& where, bool required, const Json*& out) {
-        out = Member(obj, key);
-        if (!out) return !required || Fail(where + key + " is missing");
-        return out->is_object() || Fail(where + key + " is not an object");
-    }
-    // Element `i` of `arr`, which must be an object.
-    bool Element(const Json& arr, uint64_t i, const std::string& what, const Json*& out) {
-        if (i >= arr.size()) return Fail(what + " out of range");
-        out = &arr[static_cast<size_t>(i)];
-        return out->is_object() || Fail(what + " " + std::to_string(i) + " is not an object");
-    }
-    // A whole number from 0 below kMaxIndex; `required` false keeps `out` when absent.
-    bool Number(const Json& obj, const char* key, const std::string& where, bool required, uint64_t& out) {
-        const Json* v = Member(obj, key);
-        if (!v) return !required || Fail(where + key + " is missing");
-        bool ok = v->is_number_unsigned() ? v->get<uint64_t>() < kMaxIndex
-                                          : v->is_number_integer() && v->get<int64_t>() >= 0 &&
-                                                static_cast<uint64_t>(v->get<int64_t>()) < kMaxIndex;
-        if (!ok) return Fail(where + key + " is not a whole number from 0 to 2^31, found " + JsonSnippet(*v));
-        out = v->get<uint64_t>();
-        return true;
-    }
-    bool Fail(const std::string& why) {
-        error_ = why;
-        return false;
-    }
-
-    const Json& doc_;
-    std::string& error_;
-};
-
-// A typed run of values inside a buffer.
-struct View {
-    const uint8_t* data = nullptr;
-    uint64_t count = 0, stride = 0;
-    uint64_t componentType = 0;
-};
-
-// Accessor `index`, checked to lie inside its buffer view and the view inside its buffer.
-bool Accessor(Reader& r, const std::vector<std::string>& buffers, uint64_t index, uint64_t components, View& v) {
-    const Json *accessors, *views, *a, *bv;
-    if (!r.Array(r.doc_, "accessors", "", accessors) || !r.Element(*accessors, index, "accessor", a)) return false;
-    std::string where = "accessors[" + std::to_string(index) + "].";
-    uint64_t viewIndex = 0, byteOffset = 0, buffer = 0, viewOffset = 0, viewLength = 0;
-    if (!r.Number(*a, "bufferView", where, true, viewIndex) ||
-        !r.Number(*a, "componentType", where, true, v.componentType) || !r.Number(*a, "count", where, true, v.count) ||
-        !r.Number(*a, "byteOffset", where, false, byteOffset))
-        return false;
-    if (!r.Array(r.doc_, "bufferViews", "", views) || !r.Element(*views, viewIndex, "buffer view", bv)) return false;
-    std::string bvWhere = "bufferViews[" + std::to_string(viewIndex) + "].";
-    if (!r.Number(*bv, "buffer", bvWhere, true, buffer) || !r.Number(*bv, "byteOffset", bvWhere, false, viewOffset) ||
-        !r.Number(*bv, "byteLength", bvWhere, true, viewLength) ||
-        !r.Number(*bv, "byteStride", bvWhere, false, v.stride))
-        return false;
-    if (buffer >= buffers.size()) return r.Fail("buffer " + std::to_string(buffer) + " does not exist");
-    uint64_t compSize = v.componentType == 5126 || v.componentType == 5125 ? 4 : v.componentType == 5123 ? 2 : 1;
-    uint64_t element = compSize * components;
-    if (v.stride == 0) v.stride = element;
-    const std::string& buf = buffers[static_cast<size_t>(buffer)];
-    // Every value is below 2^31, so none of these sums overflows.
-    uint64_t end = v.count > 0 ? byteOffset + (v.count - 1) * v.stride + element : 0;
-    if (end > viewLength || viewOffset + end > buf.size()) return r.Fail("accessor runs past its buffer");
-    v.data = reinterpret_cast<const uint8_t*>(buf.data()) + viewOffset + byteOffset;
-    return true;
-}
-
-uint32_t IndexAt(const View& v, uint64_t i) {
-    const uint8_t* p = v.data + i * v.stride;
-    if (v.componentType == 5125) {
-        uint32_t x;
-        std::memcpy(&x, p, 4);
-        return x;
-    }
-    if (v.componentType == 5123) {
-        uint16_t x;
-        std::memcpy(&x, p, 2);
-        return x;
-    }
-    return *p;
-}
-
-// The base colour of material `index` (white when it has none).
-bool MaterialColor(Reader& r, uint64_t index, Vec4& color) {
-    const Json *materials, *m, *pbr;
-    if (!r.Array(r.doc_, "materials", "", materials) || !r.Element(*materials, index, "material", m)) return false;
-    std::string where = "materials[" + std::to_string(index) + "].";
-    if (!r.Object(*m, "pbrMetallicRoughness", where, false, pbr)) return false;
-    const Json* f = pbr ? Reader::Member(*pbr, "baseColorFactor") : nullptr;
-    if (!f) return true;
-    if (!f->is_array() || f->size() != 4)
-        return r.Fail(where + "pbrMetallicRoughness.baseColorFactor is not [r, g, b, a]");
-    for (size_t i = 0; i < 4; ++i) {
-        float c = 0.0f;
-        if (!JsonFloat((*f)[i], c)) return r.Fail(where + "pbrMetallicRoughness.baseColorFactor is not [r, g, b, a]");
-        color[static_cast<int>(i)] = std::fmin(std::fmax(c, 0.0f), 1.0f);
-    }
-    return true;
-}
-
-bool Build(Reader& r, const std::string& path, const std::string& glbBin, Mesh& out) {
-    const Json *buffersJson, *meshes;
-    if (!r.Array(r.doc_, "buffers", "", buffersJson)) return false;
-    std::vector<std::string> buffers;
-    for (size_t i = 0; i < buffersJson->size(); ++i) {
-        const Json* b;
-        if (!r.Element(*buffersJson, i, "buffer", b)) return false;
-        std::string where = "buffers[" + std::to_string(i) + "].";
-        const Json* uriJson = Reader::Member(*b, "uri");
-        if (uriJson && !uriJson->is_string()) return r.Fail(where + "uri is not a string");
-        std::string uri = uriJson ? uriJson->get<std::string>() : std::string();
-        std::string data, file;
-        if (uri.empty()) {
-            data = glbBin;
-        } else if (uri.rfind("data:", 0) == 0) {
-            auto comma = uri.find(',');
-            if (comma == std::string::npos || !DecodeBase64(uri, comma + 1, data)) return r.Fail("bad data URI");
-        } else if (!BufferPath(uri, file) || !ReadFile(Directory(path) + file, data)) {
-            return r.Fail("cannot read buffer " + uri);
-        }
-        buffers.push_back(std::move(data));
-    }
-
+bool BuildMesh(const GltfDocument& d, const std::string& nodeName, const std::string& excludeNodes, Mesh& out,
+               std::string& error) {
     out = Mesh{};
-    if (!r.Array(r.doc_, "meshes", "", meshes)) return false;
-    for (size_t mi = 0; mi < meshes->size(); ++mi) {
-        const Json *mesh, *prims;
-        if (!r.Element(*meshes, mi, "mesh", mesh)) return false;
-        std::string meshWhere = "meshes[" + std::to_string(mi) + "].";
-        if (!r.Array(*mesh, "primitives", meshWhere, prims)) return false;
-        for (size_t pi = 0; pi < prims->size(); ++pi) {
-            const Json *prim, *attrs;
-            if (!r.Element(*prims, pi, "primitive", prim)) return false;
-            std::string where = meshWhere + "primitives[" + std::to_string(pi) + "].";
-            uint64_t mode = 4, posIndex = 0, material = 0;
-            if (!r.Number(*prim, "mode", where, false, mode)) return false;
-            if (mode != 4) continue;  // triangles only
-            if (!r.Object(*prim, "attributes", where, false, attrs)) return false;
-            if (!attrs || !Reader::Member(*attrs, "POSITION")) continue;
-            if (!r.Number(*attrs, "POSITION", where + "attributes.", true, posIndex)) return false;
-            View pos;
-            if (!Accessor(r, buffers, posIndex, 3, pos)) return false;
-            if (pos.componentType != 5126) return r.Fail("positions are not floats");
-            Vec4 color(1.0f);
-            if (Reader::Member(*prim, "material")) {
-                if (!r.Number(*prim, "material", where, true, material) || !MaterialColor(r, material, color))
-                    return false;
-            }
-            uint32_t packed = PackColor(color);
-            bool finite = true;
-            auto P = [&](uint64_t i) {
-                Vec3 p;
-                std::memcpy(&p, pos.data + i * pos.stride, 12);
-                finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-                return p;
-            };
-            if (Reader::Member(*prim, "indices")) {
-                uint64_t idxIndex = 0;
-                View idx;
-                if (!r.Number(*prim, "indices", where, true, idxIndex) || !Accessor(r, buffers, idxIndex, 1, idx))
-                    return false;
-                if (idx.componentType != 5121 && idx.componentType != 5123 && idx.componentType != 5125)
-                    return r.Fail("indices are not unsigned integers");
-                for (uint64_t i = 0; i + 2 < idx.count; i += 3) {
-                    uint32_t a = IndexAt(idx, i), b = IndexAt(idx, i + 1), c = IndexAt(idx, i + 2);
-                    if (a >= pos.count || b >= pos.count || c >= pos.count) return r.Fail("index out of range");
-                    out.AddTriangle(P(a), P(b), P(c), packed);
-                }
-            } else {
-                for (uint64_t i = 0; i + 2 < pos.count; i += 3) out.AddTriangle(P(i), P(i + 1), P(i + 2), packed);
-            }
-            if (!finite) return r.Fail("a position is not a finite number");
-        }
+    int root = -1;
+    Mat4 base(1.0f);
+    if (!nodeName.empty()) {
+        root = d.FindNode(nodeName);
+        if (root < 0) return error = "no node named \"" + nodeName + "\"", false;
+        // The node's own frame, moved to its turning point when it names one (in model space:
+        // a part modelled in place on an identity node turns about it too).
+        Vec3 pivot(0.0f);
+        base = glm::inverse(d.world[static_cast<size_t>(root)]);
+        if (d.Pivot(root, pivot)) base = glm::translate(Mat4(1.0f), -Vec3(base * Vec4(pivot, 1.0f))) * base;
     }
-    if (out.vertices.empty()) return r.Fail("no triangles");
+    std::vector<int> excluded;
+    for (const std::string& name : SplitNames(excludeNodes)) {
+        int n = d.FindNode(name);
+        if (n < 0) return error = "no node named \"" + name + "\"", false;
+        excluded.push_back(n);
+    }
+    auto addMesh = [&](int meshIndex, const Mat4& m) {
+        for (const auto& prim : d.doc.meshes[static_cast<size_t>(meshIndex)].primitives) {
+            bool tooMany = false;
+            bool ok = ForEachTriangle(
+                d, prim, error, [&](Vec3 a, Vec3 b, Vec3 c, uint32_t, uint32_t, uint32_t, uint32_t color) {
+                    if (out.indices.size() >= kMaxTriangles * 3) return void(tooMany = true);
+                    out.AddTriangle(Vec3(m * Vec4(a, 1.0f)), Vec3(m * Vec4(b, 1.0f)), Vec3(m * Vec4(c, 1.0f)), color);
+                });
+            if (!ok) return false;
+            if (tooMany) return error = "more than " + std::to_string(kMaxTriangles) + " triangles", false;
+        }
+        return true;
+    };
+    if (d.doc.nodes.empty()) {
+        // A file of bare meshes: each as it stands.
+        for (size_t mi = 0; mi < d.doc.meshes.size(); ++mi)
+            if (!addMesh(static_cast<int>(mi), base)) return out = Mesh{}, false;
+    }
+    const std::vector<char> inPart = root >= 0 ? Subtrees(d, {root}) : std::vector<char>(d.doc.nodes.size(), 1);
+    const std::vector<char> left = Subtrees(d, excluded);
+    for (int n : d.order) {
+        const tinygltf::Node& node = d.doc.nodes[static_cast<size_t>(n)];
+        if (node.mesh < 0 || !inPart[static_cast<size_t>(n)] || left[static_cast<size_t>(n)]) continue;
+        // A skinned mesh is drawn in its bind pose, which its vertices already hold.
+        Mat4 m = node.skin >= 0 ? base : base * d.world[static_cast<size_t>(n)];
+        if (!addMesh(node.mesh, m)) return out = Mesh{}, false;
+    }
+    if (out.vertices.empty()) return out = Mesh{}, error = "no triangles", false;
     out.ComputeBounds();
     return true;
 }
@@ -275,36 +136,125 @@ bool Build(Reader& r, const std::string& path, const std::string& glbBin, Mesh& 
 }  // namespace
 
 bool LoadGltfMesh(const std::string& path, Mesh& out, std::string& error) {
-    std::string bytes;
-    if (!ReadFile(path, bytes)) return error = "cannot read the file", false;
-    std::string jsonText, glbBin;
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0) {
-        if (bytes.size() < 12) return error = "truncated binary header", false;
-        size_t pos = 12;
-        while (pos + 8 <= bytes.size()) {
-            uint32_t len, type;
-            std::memcpy(&len, bytes.data() + pos, 4);
-            std::memcpy(&type, bytes.data() + pos + 4, 4);
-            if (len > bytes.size() - pos - 8) return error = "truncated binary chunk", false;
-            if (type == 0x4E4F534A)
-                jsonText = bytes.substr(pos + 8, len);
-            else if (type == 0x004E4942)
-                glbBin = bytes.substr(pos + 8, len);
-            pos += 8 + len;
+    return LoadGltfMeshPart(path, std::string(), std::string(), out, error);
+}
+
+bool LoadGltfMeshPart(const std::string& path, const std::string& node, const std::string& excludeNodes, Mesh& out,
+                      std::string& error) {
+    out = Mesh{};
+    auto d = GltfDocument::Load(path, error);
+    return d && BuildMesh(*d, node, excludeNodes, out, error);
+}
+
+bool LoadGltfSkinnedMesh(const std::string& path, SkinnedMesh& out, std::string& error) {
+    out = SkinnedMesh{};
+    auto shared = GltfDocument::Load(path, error);
+    if (!shared) return false;
+    const GltfDocument& d = *shared;
+    int skin = -1;
+    for (int n : d.order)
+        if (d.doc.nodes[static_cast<size_t>(n)].skin >= 0 && d.doc.nodes[static_cast<size_t>(n)].mesh >= 0) {
+            skin = d.doc.nodes[static_cast<size_t>(n)].skin;
+            break;
         }
-    } else {
-        jsonText = std::move(bytes);
+    if (skin < 0) return error = "no skinned mesh", false;
+    const std::vector<int>& joints = d.doc.skins[static_cast<size_t>(skin)].joints;
+    if (joints.empty()) return error = "the skin has no joints", false;
+    if (joints.size() > static_cast<size_t>(SkinnedMesh::kMaxJoints))
+        return error = "the skin has more than " + std::to_string(SkinnedMesh::kMaxJoints) + " joints", false;
+    out.skin = skin;
+    out.jointCount = static_cast<int>(joints.size());
+    // The joint (index in the skin) a rigid part follows: the nearest joint at or above its node.
+    std::vector<int> jointAbove(d.doc.nodes.size(), -1);
+    for (size_t j = 0; j < joints.size(); ++j) jointAbove[static_cast<size_t>(joints[j])] = static_cast<int>(j);
+    for (int n : d.order) {
+        int p = d.parent[static_cast<size_t>(n)];
+        if (jointAbove[static_cast<size_t>(n)] < 0 && p >= 0)
+            jointAbove[static_cast<size_t>(n)] = jointAbove[static_cast<size_t>(p)];
     }
-    if (!JsonNestingWithin(jsonText, kMaxJsonDepth)) return error = "not a glTF document (nested too deep)", false;
-    Json doc = Json::parse(jsonText, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return error = "not a glTF document", false;
-    Reader reader(doc, error);
-    try {
-        if (!Build(reader, path, glbBin, out)) return out = Mesh{}, false;
-    } catch (const Json::exception& e) {
-        // Every value is checked before it is read; this only keeps a slip there from ending the game.
-        out = Mesh{};
-        return error = JsonErrorText(e), false;
+
+    for (int n : d.order) {
+        const tinygltf::Node& node = d.doc.nodes[static_cast<size_t>(n)];
+        if (node.mesh < 0) continue;
+        const bool skinned = node.skin == skin;
+        const Mat4 m = skinned ? Mat4(1.0f) : d.world[static_cast<size_t>(n)];
+        const int rigidJoint = skinned ? -1 : jointAbove[static_cast<size_t>(n)];
+        for (const auto& prim : d.doc.meshes[static_cast<size_t>(node.mesh)].primitives) {
+            int jointsAcc = -1, weightsAcc = -1;
+            if (skinned) {
+                auto j = prim.attributes.find("JOINTS_0"), w = prim.attributes.find("WEIGHTS_0");
+                if (j == prim.attributes.end() || w == prim.attributes.end())
+                    return out = SkinnedMesh{}, error = "a skinned primitive without JOINTS_0 and WEIGHTS_0", false;
+                jointsAcc = j->second;
+                weightsAcc = w->second;
+                int jt = d.ComponentType(jointsAcc);
+                if ((jt != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && jt != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) ||
+                    d.Components(jointsAcc) != 4 || d.Components(weightsAcc) != 4)
+                    return out = SkinnedMesh{}, error = "JOINTS_0 / WEIGHTS_0 are not four values a vertex", false;
+                auto pos = prim.attributes.find("POSITION");
+                size_t vc = pos == prim.attributes.end() ? 0 : d.Count(pos->second);
+                if (d.Count(jointsAcc) < vc || d.Count(weightsAcc) < vc)
+                    return out = SkinnedMesh{}, error = "JOINTS_0 / WEIGHTS_0 shorter than the positions", false;
+            }
+            bool bad = false, tooMany = false;
+            auto vertexSkin = [&](uint32_t i, SkinnedVertex& v) {
+                if (!skinned) {
+                    if (rigidJoint >= 0) {
+                        v.joints[0] = static_cast<uint8_t>(rigidJoint);
+                        v.weights[0] = 255;
+                    }
+                    return;
+                }
+                float w[4];
+                d.Element(weightsAcc, i, w, 4);
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k) {
+                    uint32_t j = d.Unsigned(jointsAcc, i, k);
+                    if (!std::isfinite(w[k]) || w[k] < 0.0f) w[k] = 0.0f;
+                    if (w[k] > 0.0f && j >= joints.size()) bad = true;
+                    v.joints[k] = static_cast<uint8_t>(j < joints.size() ? j : 0);
+                    sum += w[k];
+                }
+                if (sum <= 0.0f) return;
+                // Bytes that add up to 255: the largest takes the rounding.
+                int total = 0, largest = 0;
+                for (int k = 0; k < 4; ++k) {
+                    v.weights[k] = static_cast<uint8_t>(std::lround(w[k] / sum * 255.0f));
+                    total += v.weights[k];
+                    if (w[k] > w[largest]) largest = k;
+                }
+                v.weights[largest] = static_cast<uint8_t>(std::clamp(v.weights[largest] + 255 - total, 0, 255));
+            };
+            bool ok = ForEachTriangle(
+                d, prim, error, [&](Vec3 a, Vec3 b, Vec3 c, uint32_t ia, uint32_t ib, uint32_t ic, uint32_t color) {
+                    if (out.indices.size() >= kMaxTriangles * 3) return void(tooMany = true);
+                    Vec3 p[3] = {Vec3(m * Vec4(a, 1.0f)), Vec3(m * Vec4(b, 1.0f)), Vec3(m * Vec4(c, 1.0f))};
+                    uint32_t idx[3] = {ia, ib, ic};
+                    Vec3 nrm = glm::cross(p[1] - p[0], p[2] - p[0]);
+                    float len = glm::length(nrm);
+                    nrm = len > 0.0f ? nrm / len : Vec3(0, 1, 0);
+                    auto first = static_cast<uint32_t>(out.vertices.size());
+                    for (int k = 0; k < 3; ++k) {
+                        SkinnedVertex v;
+                        v.base.position = p[k];
+                        v.base.normal = nrm;
+                        v.base.color = color;
+                        vertexSkin(idx[k], v);
+                        out.vertices.push_back(v);
+                    }
+                    out.indices.insert(out.indices.end(), {first, first + 1, first + 2});
+                });
+            if (!ok) return out = SkinnedMesh{}, false;
+            if (tooMany)
+                return out = SkinnedMesh{}, error = "more than " + std::to_string(kMaxTriangles) + " triangles", false;
+            if (bad) return out = SkinnedMesh{}, error = "a joint index out of range", false;
+        }
+    }
+    if (out.vertices.empty()) return out = SkinnedMesh{}, error = "no triangles", false;
+    out.boundsMin = out.boundsMax = out.vertices[0].base.position;
+    for (const auto& v : out.vertices) {
+        out.boundsMin = glm::min(out.boundsMin, v.base.position);
+        out.boundsMax = glm::max(out.boundsMax, v.base.position);
     }
     return true;
 }

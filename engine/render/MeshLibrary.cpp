@@ -43,14 +43,22 @@ int MeshLibrary::Primitive(PrimitiveShape shape, const Vec3& size, int segments)
 }
 
 int MeshLibrary::File(const std::string& path) {
+    return File(path, std::string(), std::string());
+}
+
+int MeshLibrary::File(const std::string& path, const std::string& node, const std::string& excludeNodes) {
     std::string key = "file:" + path;
+    std::string part;
+    if (!node.empty()) part += " node \"" + node + "\"";
+    if (!excludeNodes.empty()) part += " without \"" + excludeNodes + "\"";
+    key += part;
     int id = FindKey(key);
     if (id >= 0) return Entries()[static_cast<size_t>(id)]->mesh.vertices.empty() ? -1 : id;
     auto entry = std::make_unique<Entry>();
     entry->key = key;
     std::string error;
-    if (!LoadGltfMesh(path, entry->mesh, error)) {
-        LogWarning("mesh \"" + path + "\": " + error + "; drawing a placeholder box instead");
+    if (!LoadGltfMeshPart(path, node, excludeNodes, entry->mesh, error)) {
+        LogWarning("mesh \"" + path + "\"" + part + ": " + error + "; drawing a placeholder box instead");
         entry->mesh = Mesh{};
     }
     bool ok = !entry->mesh.vertices.empty();

@@ -17,6 +17,9 @@ public:
     static int Primitive(PrimitiveShape shape, const Vec3& size, int segments);
     // Id of a mesh loaded from a glTF file under the project root; -1 (with one warning) when unreadable.
     static int File(const std::string& path);
+    // Id of part of a glTF file's model: only the subtree of `node` (at the node's origin) and/or
+    // without the subtrees named in `excludeNodes` (comma-separated); both empty: the whole model.
+    static int File(const std::string& path, const std::string& node, const std::string& excludeNodes);
     // Id of the box drawn in place of a model that could not be read: `size`, in magenta.
     static int Placeholder(const Vec3& size);
     // Id of a mesh made by code under a unique name (replaces an earlier one of that name).

@@ -11,7 +11,7 @@ namespace eng {
 int MeshRenderer::MeshId() {
     if (meshId_ >= 0) return meshId_;
     if (!mesh.empty()) {
-        meshId_ = MeshLibrary::File(mesh);
+        meshId_ = MeshLibrary::File(mesh, node, excludeNodes);
         // A model that cannot be read shows as a box of the size asked for, in a colour no scene uses.
         if (meshId_ < 0) meshId_ = MeshLibrary::Placeholder(size);
     }
@@ -66,6 +66,8 @@ void MeshRenderer::Describe(FieldTable<MeshRenderer>& t) {
     t.Field("size", &MeshRenderer::size);
     t.Field("segments", &MeshRenderer::segments);
     t.Field("mesh", &MeshRenderer::mesh);
+    t.Field("node", &MeshRenderer::node);
+    t.Field("excludeNodes", &MeshRenderer::excludeNodes);
     t.Field("offset", &MeshRenderer::offset);
     t.Field("color", &MeshRenderer::color);
     t.Field("emissive", &MeshRenderer::emissive);

@@ -17,6 +17,8 @@ public:
     Vec3 size{1.0f};              // full extent (round shapes: x = diameter, y = height)
     int segments = 12;            // sides of round shapes
     std::string mesh;             // glTF file under the project root; replaces the shape when set
+    std::string node;             // only this node's subtree of the model, placed at the node's own origin
+    std::string excludeNodes;     // the model without these subtrees (node names, comma-separated)
     Vec3 offset{0.0f};            // shift from the object's origin, in its local space
     Vec4 color{0.8f, 0.8f, 0.8f, 1.0f};     // alpha below 1: see-through (moving renderers only)
     Vec4 emissive{1.0f, 1.0f, 1.0f, 1.0f};  // glow colour while emissiveOn

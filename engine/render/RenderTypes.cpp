@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SkyMaterial.h"
 
 namespace eng {
@@ -12,6 +13,7 @@ void RegisterRenderTypes() {
     Registry::Register<Camera>("Camera");
     Registry::Register<Light>("Light");
     Registry::Register<SkyMaterial>("SkyMaterial");
+    Registry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
 }
 
 }  // namespace eng

@@ -13,6 +13,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshLibrary.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SkyMaterial.h"
 #include "engine/ui/TextureStore.h"
 #include "engine/ui/UIDrawList.h"
@@ -35,7 +37,11 @@ layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmissive;
+layout(location = 10) in vec4 aJoints;   // skinned meshes: up to four joints
+layout(location = 11) in vec4 aWeights;  // and their weights (adding up to 1, or 0: no joint)
 uniform mat4 uViewProj;
+uniform float uSkinned;                  // 1 while a skinned mesh is drawn
+uniform vec4 uBones[BONE_ROWS];          // three rows of each joint's 3x4 matrix
 uniform vec3 uCamPos;
 uniform vec3 uCamFwd;
 uniform vec3 uSunDir;
@@ -48,8 +54,24 @@ out float vDepth;  // distance ahead of the camera
 out float vAlpha;  // see-through parts (glass) are below 1
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec4 w = m * vec4(aPos, 1.0);
-    vec3 n = normalize(mat3(m) * aNormal);
+    vec4 p = vec4(aPos, 1.0);
+    vec3 n0 = aNormal;
+    if (uSkinned > 0.5) {
+        // Weights blend the joints' rows; what they leave over stays where the bind pose put it.
+        float rest = 1.0 - dot(aWeights, vec4(1.0));
+        vec4 r0 = vec4(rest, 0.0, 0.0, 0.0), r1 = vec4(0.0, rest, 0.0, 0.0), r2 = vec4(0.0, 0.0, rest, 0.0);
+        for (int k = 0; k < 4; ++k) {
+            int j = int(aJoints[k] + 0.5) * 3;
+            float wk = aWeights[k];
+            r0 += uBones[j] * wk;
+            r1 += uBones[j + 1] * wk;
+            r2 += uBones[j + 2] * wk;
+        }
+        p = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
+        n0 = vec3(dot(r0.xyz, n0), dot(r1.xyz, n0), dot(r2.xyz, n0));
+    }
+    vec4 w = m * p;
+    vec3 n = normalize(mat3(m) * n0);
     vec3 light = uAmbient * (0.78 + 0.22 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
     float glow = iEmissive.a > 0.5 ? 1.0 : aExtra.y;
     vec3 glowColor = iEmissive.a > 0.5 ? iEmissive.rgb : aColor.rgb;
@@ -230,15 +252,19 @@ void GrowBuffer(GLApi& gl, unsigned target, unsigned buffer, size_t& capacity, s
 
 }  // namespace
 
+static_assert(SkinnedMeshRenderer::kMaxJoints * 3 == 192, "the shader's BONE_ROWS");
+static_assert(SkinnedMesh::kMaxJoints == SkinnedMeshRenderer::kMaxJoints);
+
 Renderer::Renderer(bool gles) : gles_(gles) {}
 
 Renderer::~Renderer() {
     if (!ready_) return;
-    for (auto& m : meshes_) {
-        if (m.vao) gl_.DeleteVertexArrays(1, &m.vao);
-        if (m.vbo) gl_.DeleteBuffers(1, &m.vbo);
-        if (m.ibo) gl_.DeleteBuffers(1, &m.ibo);
-    }
+    for (auto* list : {&meshes_, &skinnedMeshes_})
+        for (auto& m : *list) {
+            if (m.vao) gl_.DeleteVertexArrays(1, &m.vao);
+            if (m.vbo) gl_.DeleteBuffers(1, &m.vbo);
+            if (m.ibo) gl_.DeleteBuffers(1, &m.ibo);
+        }
     for (auto& b : batches_) {
         gl_.DeleteVertexArrays(1, &b.vao);
         gl_.DeleteBuffers(1, &b.vbo);
@@ -250,7 +276,9 @@ Renderer::~Renderer() {
 }
 
 unsigned Renderer::Compile(const char* vs, const char* fs, std::string& error) {
-    const char* header = gles_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\nprecision highp float;\n";
+    // Joint rows: 64 joints x 3 rows keeps the scene program within GLES 3.0's 256 vertex uniform vectors.
+    const char* header = gles_ ? "#version 300 es\nprecision highp float;\n#define BONE_ROWS 192\n"
+                               : "#version 330 core\nprecision highp float;\n#define BONE_ROWS 192\n";
     auto stage = [&](GLenum type, const char* body) -> unsigned {
         unsigned s = gl_.CreateShader(type);
         const char* parts[2] = {header, body};
@@ -303,6 +331,7 @@ void Renderer::ContextLost() {
     uiVao_ = uiVbo_ = uiIbo_ = 0;
     instanceCapacity_ = blobCapacity_ = uiVertexCapacity_ = uiIndexCapacity_ = 0;
     meshes_.clear();    // uploaded again as renderers draw them
+    skinnedMeshes_.clear();
     batches_.clear();   // rebuilt from the static renderers
     staticVersion_ = 0;
     textures_.clear();  // every texture of the store uploaded again
@@ -341,6 +370,8 @@ bool Renderer::CreateResources(std::string& error) {
     uAmbient_ = U(sceneProgram_, "uAmbient");
     uFogColor_ = U(sceneProgram_, "uFogColor");
     uFogRange_ = U(sceneProgram_, "uFogRange");
+    uSkinned_ = U(sceneProgram_, "uSkinned");
+    uBones_ = U(sceneProgram_, "uBones");
     uSkyInvVP_ = U(skyProgram_, "uViewProj");
     uSkyCam_ = U(skyProgram_, "uCam");
     uSkyRadius_ = U(skyProgram_, "uRadius");
@@ -424,6 +455,7 @@ bool Renderer::CreateResources(std::string& error) {
     blobs_.reserve(512);
     shadowParts_.reserve(256);
     translucent_.reserve(64);
+    skinnedDraws_.reserve(64);
     CheckErrors("init");
     ready_ = true;
     lost_ = false;
@@ -488,6 +520,80 @@ Renderer::GpuMesh& Renderer::Upload(int meshId) {
     return g;
 }
 
+Renderer::GpuMesh& Renderer::UploadSkinned(int skinnedId) {
+    if (skinnedId >= static_cast<int>(skinnedMeshes_.size())) skinnedMeshes_.resize(static_cast<size_t>(skinnedId) + 1);
+    GpuMesh& g = skinnedMeshes_[static_cast<size_t>(skinnedId)];
+    if (g.vao) return g;
+    const SkinnedMesh& m = SkinnedMeshLibrary::Get(skinnedId);
+    gl_.GenVertexArrays(1, &g.vao);
+    gl_.GenBuffers(1, &g.vbo);
+    gl_.GenBuffers(1, &g.ibo);
+    gl_.BindVertexArray(g.vao);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    const GLsizei stride = sizeof(SkinnedVertex);
+    auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+    const size_t base = offsetof(SkinnedVertex, base);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(base + offsetof(MeshVertex, position)));
+    gl_.EnableVertexAttribArray(1);
+    gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(base + offsetof(MeshVertex, normal)));
+    gl_.EnableVertexAttribArray(2);
+    gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(base + offsetof(MeshVertex, color)));
+    gl_.EnableVertexAttribArray(3);
+    gl_.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(base + offsetof(MeshVertex, material)));
+    gl_.EnableVertexAttribArray(10);
+    gl_.VertexAttribPointer(10, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, at(offsetof(SkinnedVertex, joints)));
+    gl_.EnableVertexAttribArray(11);
+    gl_.VertexAttribPointer(11, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(SkinnedVertex, weights)));
+    for (unsigned i = 4; i <= 9; ++i) gl_.DisableVertexAttribArray(i);  // one object a draw: constant attributes
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(SkinnedVertex)),
+                   m.vertices.data(), GL_STATIC_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                   m.indices.data(), GL_STATIC_DRAW);
+    gl_.BindVertexArray(0);
+    g.indexCount = static_cast<int>(m.indices.size());
+    g.version = 0;
+    g.centre = (m.boundsMin + m.boundsMax) * 0.5f;
+    g.radius = glm::length(m.boundsMax - m.boundsMin) * 0.5f;
+    return g;
+}
+
+void Renderer::DrawSkinned() {
+    if (skinnedDraws_.empty()) return;
+    gl_.Uniform1f(uSkinned_, 1.0f);
+    for (const SkinnedDraw& d : skinnedDraws_) {
+        SkinnedMeshRenderer* r = d.renderer;
+        GpuMesh& g = skinnedMeshes_[static_cast<size_t>(r->SkinnedMeshId())];
+        const int joints = r->JointCount();
+        const Mat4* palette = r->JointMatrices();
+        for (int j = 0; j < joints; ++j) {
+            const Mat4& b = palette[j];
+            for (int row = 0; row < 3; ++row)
+                boneRows_[static_cast<size_t>(j * 3 + row)] = Vec4(b[0][row], b[1][row], b[2][row], b[3][row]);
+        }
+        gl_.Uniform4fv(uBones_, joints * 3, &boneRows_[0].x);
+        gl_.BindVertexArray(g.vao);
+        for (unsigned i = 0; i < 4; ++i)
+            gl_.VertexAttrib4f(4 + i, d.model[i][0], d.model[i][1], d.model[i][2], d.model[i][3]);
+        gl_.VertexAttrib4f(8, r->color.r, r->color.g, r->color.b, r->color.a);
+        gl_.VertexAttrib4f(9, 0, 0, 0, 0);
+        gl_.DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.instances;
+        stats_.triangles += g.indexCount / 3;
+    }
+    gl_.Uniform1f(uSkinned_, 0.0f);
+    // Back to what the static batches expect of the constant instance attributes.
+    gl_.VertexAttrib4f(4, 1, 0, 0, 0);
+    gl_.VertexAttrib4f(5, 0, 1, 0, 0);
+    gl_.VertexAttrib4f(6, 0, 0, 1, 0);
+    gl_.VertexAttrib4f(7, 0, 0, 0, 1);
+    gl_.VertexAttrib4f(8, 1, 1, 1, 1);
+    gl_.VertexAttrib4f(9, 0, 0, 0, 0);
+    skinnedDraws_.clear();
+}
+
 void Renderer::RebuildStatic() {
     for (auto& b : batches_) {
         gl_.DeleteVertexArrays(1, &b.vao);
@@ -536,9 +642,11 @@ Object* ShadowRoot(Object* o) {
 }
 }  // namespace
 
-void Renderer::AddShadowPart(MeshRenderer* r, int meshId, const Mat4& m) {
-    const Mesh& mesh = MeshLibrary::Get(meshId);
-    Object* root = ShadowRoot(&r->GetObject());
+void Renderer::AddShadowPart(Object* part, const Vec3& boundsMin, const Vec3& boundsMax, const Mat4& m) {
+    struct {
+        Vec3 boundsMin, boundsMax;
+    } mesh{boundsMin, boundsMax};
+    Object* root = ShadowRoot(part);
     Mat4 frame = root ? root->WorldMatrix() : m;
     // The part's box in the frame's own axes (a car's parts add up to one footprint).
     Mat4 toFrame = root ? glm::inverse(frame) * m : Mat4(1.0f);
@@ -765,7 +873,39 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
                 bucket.push_back(inst);
             }
 
-            if (r->castShadow && glm::length(c - camPos) < 90.0f) AddShadowPart(r, id, m);
+            if (r->castShadow && glm::length(c - camPos) < 90.0f) {
+                const Mesh& mesh = MeshLibrary::Get(id);
+                AddShadowPart(&r->GetObject(), mesh.boundsMin, mesh.boundsMax, m);
+            }
+        }
+        // Skinned renderers: drawn one by one after the instanced ones; a model that could not be
+        // read goes in with them as its placeholder box.
+        for (SkinnedMeshRenderer* r : SkinnedMeshRenderer::Live()) {
+            Mat4 m = r->DrawMatrix();
+            int skinnedId = r->SkinnedMeshId();
+            int placeholder = skinnedId < 0 ? r->PlaceholderMeshId() : -1;
+            GpuMesh& g = skinnedId >= 0 ? UploadSkinned(skinnedId) : Upload(placeholder);
+            float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+            Vec3 c = Vec3(m * Vec4(g.centre, 1.0f));
+            float radius = g.radius * scale * 1.5f;  // limbs reach past the bind pose
+            float reach = r->drawDistance > 0.0f ? std::min(farCull, r->drawDistance) : farCull;
+            if (glm::length(c - camPos) - radius > reach || !SphereVisible(planes, c, radius)) continue;
+            if (skinnedId >= 0) {
+                skinnedDraws_.push_back({r, m});
+            } else {
+                if (placeholder >= static_cast<int>(buckets_.size()))
+                    buckets_.resize(static_cast<size_t>(placeholder) + 1);
+                auto& bucket = buckets_[static_cast<size_t>(placeholder)];
+                if (bucket.empty()) usedBuckets_.push_back(placeholder);
+                bucket.push_back({m, r->color, Vec4(0.0f)});
+            }
+            if (r->castShadow && glm::length(c - camPos) < 90.0f) {
+                Vec3 lo = skinnedId >= 0 ? SkinnedMeshLibrary::Get(skinnedId).boundsMin
+                                         : MeshLibrary::Get(placeholder).boundsMin;
+                Vec3 hi = skinnedId >= 0 ? SkinnedMeshLibrary::Get(skinnedId).boundsMax
+                                         : MeshLibrary::Get(placeholder).boundsMax;
+                AddShadowPart(&r->GetObject(), lo, hi, m);
+            }
         }
         FinishShadows();
         instances_.clear();
@@ -794,6 +934,8 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             first += bucket.size();
             bucket.clear();
         }
+
+        DrawSkinned();
 
         // Static batches after them, nearest first; the ground goes last.
         batchOrder_.clear();

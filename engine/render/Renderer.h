@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@ namespace eng {
 struct UIDrawList;
 class Camera;
 class MeshRenderer;
+class SkinnedMeshRenderer;
 class Object;
 
 // Draws the scene with the current GL 3.3 core or GLES 3.0 context: the static batches, dynamic
@@ -94,13 +96,16 @@ private:
         Vec2 lo, hi;   // footprint in the frame's x/z
         float bottom;  // lowest world height of the parts
     };
-    void AddShadowPart(MeshRenderer* r, int meshId, const Mat4& m);
+    void AddShadowPart(Object* part, const Vec3& boundsMin, const Vec3& boundsMax, const Mat4& m);
     void FinishShadows();
     // Loads the entry points and makes the programs and fixed buffers on the current context.
     bool CreateResources(std::string& error);
     unsigned Compile(const char* vs, const char* fs, std::string& error);
     void SetupMeshVao(unsigned vao, unsigned vbo, unsigned ibo);
     GpuMesh& Upload(int meshId);
+    GpuMesh& UploadSkinned(int skinnedId);
+    // Draws the skinned renderers gathered this frame (the scene program in use).
+    void DrawSkinned();
     void RebuildStatic();
     void DrawSky(const Mat4& viewProj, const Vec3& camPos);
     void DrawUI(const UIDrawList& ui, int width, int height);
@@ -119,6 +124,13 @@ private:
     unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     size_t instanceCapacity_ = 0, blobCapacity_ = 0, uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
     std::vector<GpuMesh> meshes_;
+    std::vector<GpuMesh> skinnedMeshes_;  // by SkinnedMeshLibrary id
+    struct SkinnedDraw {
+        SkinnedMeshRenderer* renderer;
+        Mat4 model;
+    };
+    std::vector<SkinnedDraw> skinnedDraws_;
+    std::array<Vec4, 192> boneRows_{};  // the joint palette as the shader takes it
     std::vector<GpuBatch> batches_;
     std::vector<std::pair<float, int>> batchOrder_;
     std::vector<std::vector<Instance>> buckets_;
@@ -142,6 +154,7 @@ private:
     int uSkyInvVP_ = -1, uSkyCam_ = -1, uSkyRadius_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyGround_ = -1, uSkySun_ = -1,
         uSkySunColor_ = -1, uSkyParams_ = -1, uSkyFog_ = -1;
     int uBlobVP_ = -1, uUiScreen_ = -1, uUiTex_ = -1;
+    int uSkinned_ = -1, uBones_ = -1;
 };
 
 }  // namespace eng

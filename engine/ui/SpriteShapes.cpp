@@ -409,6 +409,17 @@ std::map<std::string, SpriteShape> MakeShapes() {
             std::min(Box(p, {0.5f, 0.55f}, {0.34f, 0.22f}, 0.05f), Box(p, {0.5f, 0.3f}, {0.12f, 0.06f}, 0.02f));
         return std::min(Cut(body, Circle(p, {0.5f, 0.55f}, 0.15f)), Circle(p, {0.5f, 0.55f}, 0.08f));
     });
+    // A police beacon: a dome on its base, light rays around it.
+    add("icon_siren", [](Vec2 p) {
+        float dome = std::max(Circle(p, {0.5f, 0.64f}, 0.25f), p.y - 0.64f);
+        float base = Box(p, {0.5f, 0.72f}, {0.34f, 0.07f}, 0.03f);
+        float rays = std::min(std::min(Segment(p, {0.5f, 0.1f}, {0.5f, 0.24f}, 0.04f),
+                                       std::min(Segment(p, {0.18f, 0.22f}, {0.27f, 0.32f}, 0.04f),
+                                                Segment(p, {0.82f, 0.22f}, {0.73f, 0.32f}, 0.04f))),
+                              std::min(Segment(p, {0.06f, 0.52f}, {0.17f, 0.52f}, 0.04f),
+                                       Segment(p, {0.94f, 0.52f}, {0.83f, 0.52f}, 0.04f)));
+        return std::min(std::min(dome, base), rays);
+    });
     add("icon_calendar", [](Vec2 p) {
         float body = Box(p, {0.5f, 0.56f}, {0.34f, 0.3f}, 0.08f);
         float days = 1e9f;

@@ -103,7 +103,7 @@ void UISystem::LayoutTree(Object* o, const LayoutRect& parent, bool isCanvasRoot
         focusBranch_ = own;
     }
     for (auto& comp : o->Components()) {
-        auto* g = dynamic_cast<Graphic*>(comp.get());
+        auto* g = ComponentCast<Graphic>(comp.get());
         if (g && g->IsActiveAndEnabled()) elements_.push_back({o, g, rect, own});
     }
     Branch inner = own;

@@ -1,7 +1,10 @@
 #include "game/gameplay/Boarding.h"
 
+#include <string_view>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
+#include "engine/kit/anim/Animator.h"
 #include "engine/kit/flight/HelicopterFlight.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/VehicleEntry.h"
@@ -11,6 +14,23 @@
 
 using eng::Object;
 
+namespace {
+
+// The figure of a vehicle part (the officer climbing in, the driver at the wheel) plays `clip`,
+// then `then` looped (none: `clip` looped), when the part is shown and its animator has the clip.
+// Only the look: the part's states and timings are the caller's.
+void PlayFigure(Object& part, std::string_view clip, std::string_view then = {}) {
+    if (!part.ActiveInHierarchy()) return;
+    eng::Animator* a = part.GetComponentInChildren<eng::Animator>();
+    if (!a || !a->HasClip(clip)) return;
+    if (then.empty())
+        a->Play(clip, 0.0f);
+    else
+        a->PlayOnce(clip, then, 0.0f);
+}
+
+}  // namespace
+
 // ---- cars and quad bikes ----
 
 void Boarding::BeginSeating(GameManager& gm, VehicleEntry& entry) {
@@ -18,6 +38,7 @@ void Boarding::BeginSeating(GameManager& gm, VehicleEntry& entry) {
     gm.Thirdperson->SetActive(false);
     gm.Thirdperson_Control->SetActive(false);
     VehicleEntry::currentCar->Child(CarPart::Boarding).SetActive(true);
+    PlayFigure(VehicleEntry::currentCar->Child(CarPart::Boarding), "getin", "sit");
 }
 
 void Boarding::SeatInCar(GameManager& gm, VehicleEntry& entry) {
@@ -29,6 +50,7 @@ void Boarding::SeatInCar(GameManager& gm, VehicleEntry& entry) {
     gm.CarControls->SetActive(true);
     TakeTheWheel(gm, car, 8.0f, 2.5f);
     car.Child(CarPart::Driving).SetActive(true);
+    PlayFigure(car.Child(CarPart::Driving), "sit");
 }
 
 void Boarding::BoardQuad(GameManager& gm, VehicleEntry& entry) {
@@ -46,6 +68,7 @@ void Boarding::BoardQuad(GameManager& gm, VehicleEntry& entry) {
     TakeTheWheel(gm, quad, 6.0f, 1.5f);
     Bodies::SetKinematic(quad, false);
     quad.Child(QuadPart::Driving).SetActive(true);
+    PlayFigure(quad.Child(QuadPart::Driving), "sit");
     CarControllerService::Instance().SetEngineSoundVolumes(quad, 0.2f, 0.02f, 0.4f);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/frontend/VehicleSelection.h"
 #include "game/gameplay/Boarding.h"
+#include "game/gameplay/CityDensity.h"
 #include "game/gameplay/LevelData.h"
 #include "game/gameplay/VehicleEntry.h"
 #include "game/platform/AdService.h"
@@ -53,6 +54,8 @@ void GameManager::SetQualitySettings(int systemMemorySize) {
     Traffic_Component[1]->SetActive(false);
     Traffic_Component[2]->SetActive(false);
     Crow_Flock->SetActive(false);
+    // The pavements' crowds thinned too (the traffic groups are off already).
+    CityDensity::ThinForSmallDevice();
 }
 
 void GameManager::UpdateHelicopterControls() {

@@ -1,6 +1,7 @@
 #include "engine/kit/character/CharacterKitTypes.h"
 
 #include "engine/core/Registry.h"
+#include "engine/kit/character/CharacterAnimation.h"
 #include "engine/kit/character/CharacterController.h"
 #include "engine/kit/character/EnemyAI.h"
 #include "engine/kit/character/Health.h"
@@ -15,6 +16,7 @@ void RegisterCharacterKitTypes() {
     Registry::Register<MeleeAttack>("MeleeAttack");
     Registry::Register<Health>("Health");
     Registry::Register<EnemyAI>("EnemyAI");
+    Registry::Register<CharacterAnimation>("CharacterAnimation");
 }
 
 }  // namespace eng

@@ -3,7 +3,7 @@
 namespace eng {
 
 // Registers the on-foot character types: CharacterController, ThirdPersonCamera, MeleeAttack,
-// Health, EnemyAI.
+// Health, EnemyAI, CharacterAnimation.
 void RegisterCharacterKitTypes();
 
 }  // namespace eng

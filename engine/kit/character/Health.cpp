@@ -9,6 +9,7 @@
 #include "engine/core/PortableMath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/kit/character/CharacterAnimation.h"
 #include "engine/kit/character/CharacterController.h"
 #include "engine/kit/character/EnemyAI.h"
 #include "engine/kit/character/MeleeAttack.h"
@@ -38,6 +39,7 @@ void Health::OnDisable() { live_.erase(std::remove(live_.begin(), live_.end(), t
 void Health::TakeDamage(float amount) {
     if (dead_ || std::isnan(amount)) return;
     currentHealth = std::clamp(currentHealth - amount, 0.0f, maxHealth);
+    if (amount > 0.0f) CharacterAnimation::PlayReaction(GetObject(), "hit");
     if (currentHealth <= 0.0f) Die();
 }
 

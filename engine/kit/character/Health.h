@@ -13,7 +13,8 @@ class FieldTable;
 
 // Hit points of a character. Damage is clamped to 0..maxHealth; the first time health reaches 0
 // the character dies: the death hook runs, then the character falls over and its controller,
-// attack and AI are switched off. Damage to the dead changes nothing.
+// attack and AI are switched off. Damage to the dead changes nothing. Each blow plays the "hit" clip
+// of the character's animator when it has one.
 class Health : public Component {
 public:
     // Called each time a health component passes into the dead state, before its own death

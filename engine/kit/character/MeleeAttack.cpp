@@ -8,6 +8,7 @@
 #include "engine/core/PortableMath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/kit/character/CharacterAnimation.h"
 #include "engine/kit/character/Health.h"
 
 namespace eng {
@@ -62,6 +63,7 @@ int MeleeAttack::Strike(const Health* only) {
     if (!Ready()) return -1;
     lastBlow_ = Time::time;
     ++blows_;
+    CharacterAnimation::PlayReaction(GetObject(), "punch");
     if (Object* a = arm.Get(); a && IsActiveAndEnabled()) {
         if (swingTime_ < 0.0f) armRest_ = a->local.rotation;
         swingTime_ = 0.0f;

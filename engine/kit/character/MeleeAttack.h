@@ -11,7 +11,8 @@ class Health;
 
 // A punch: damages every living Health within `range` metres and half of `angle` degrees of the
 // object's forward direction, at most once per `cooldown` seconds. The player's attack follows
-// the Attack action; enemies call Strike() themselves. `arm`, if set, swings as the blow lands.
+// the Attack action; enemies call Strike() themselves. `arm`, if set, swings as the blow lands, and
+// the character's animator plays its "punch" clip when it has one.
 class MeleeAttack : public Component {
 public:
     float damage = 10.0f;      // hit points taken from each target

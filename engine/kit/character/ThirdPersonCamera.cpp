@@ -19,14 +19,25 @@ void ThirdPersonCamera::Awake() {
     if (minDistance > distance) minDistance = distance;
 }
 
-void ThirdPersonCamera::OnEnable() { Snap(); }
+void ThirdPersonCamera::OnEnable() {
+    Snap();
+}
+
+float ThirdPersonCamera::ViewDistance() const {
+    return distance + (nearDistance - distance) * blend_;
+}
+
+float ThirdPersonCamera::ViewPivotHeight() const {
+    return pivotHeight + (nearPivotHeight - pivotHeight) * blend_;
+}
 
 void ThirdPersonCamera::Snap() {
     if (const Object* t = target.Get()) {
         const Vec3 f = t->Forward();
         yaw_ = glm::degrees(portable::Atan2(f.x, f.z));
     }
-    current_ = distance;
+    blend_ = nearView ? 1.0f : 0.0f;
+    current_ = ViewDistance();
     lookIdle_ = 0.0f;
     Place(0.0f, true);
     if (const Object* t = target.Get()) lastTargetPos_ = t->Position();
@@ -37,6 +48,12 @@ void ThirdPersonCamera::LateUpdate() {
     const float dt = Time::unscaledDeltaTime;
     const float lookX = Input::Axis(Input::LookX), lookY = Input::Axis(Input::LookY);
     lookIdle_ = std::fabs(lookX) + std::fabs(lookY) > 0.01f ? 0.0f : lookIdle_ + dt;
+    if (useInput && Input::Pressed(Action::NextCamera)) ToggleView();
+    const float want = nearView ? 1.0f : 0.0f;
+    if (blend_ != want) {
+        const float step = viewEaseSeconds > 0.0f ? dt / viewEaseSeconds : 1.0f;
+        blend_ = want > blend_ ? std::min(want, blend_ + step) : std::max(want, blend_ - step);
+    }
     Follow(Time::deltaTime);
     yaw_ += lookX * orbitSpeed * dt;
     yaw_ = std::remainder(yaw_, 360.0f);
@@ -63,21 +80,25 @@ void ThirdPersonCamera::Follow(float dt) {
 void ThirdPersonCamera::Place(float dt, bool snap) {
     const Object* t = target.Get();
     if (!t) return;
-    const Vec3 pivot = t->Position() + Vec3(0.0f, pivotHeight, 0.0f);
-    const Quat rot = glm::angleAxis(glm::radians(yaw_), Vec3(0, 1, 0)) * glm::angleAxis(glm::radians(pitch), Vec3(1, 0, 0));
+    const float wanted = ViewDistance();
+    const Vec3 pivot = t->Position() + Vec3(0.0f, ViewPivotHeight(), 0.0f);
+    const Quat rot =
+        glm::angleAxis(glm::radians(yaw_), Vec3(0, 1, 0)) * glm::angleAxis(glm::radians(pitch), Vec3(1, 0, 0));
     const Vec3 back = -(rot * Vec3(0, 0, 1));
 
     // Pull in in front of whatever solid stands between the pivot and the wanted place.
-    float allowed = distance;
+    float allowed = wanted;
     if (PhysicsWorld* physics = GetObject().GetWorld().GetSystem<PhysicsWorld>()) {
         RaycastHit hit;
         const float start = 0.3f;  // starts outside the character's own capsule
         const RigidBody* own = t->GetComponent<RigidBody>();
-        if (physics->Raycast(pivot + back * start, back, distance - start + collisionMargin, hit, true, own))
+        if (physics->Raycast(pivot + back * start, back, wanted - start + collisionMargin, hit, true, own))
             allowed = std::max(minDistance, hit.distance + start - collisionMargin);
     }
-    if (snap || allowed < current_) current_ = allowed;  // in at once, so the view is never blocked
-    else current_ = std::min(allowed, current_ + returnSpeed * dt);
+    if (snap || allowed < current_)
+        current_ = allowed;  // in at once, so the view is never blocked
+    else
+        current_ = std::min(allowed, current_ + returnSpeed * dt);
 
     Object& self = GetObject();
     self.SetPosition(pivot + back * current_);
@@ -96,7 +117,16 @@ void ThirdPersonCamera::Describe(FieldTable<ThirdPersonCamera>& t) {
     t.Field("returnSpeed", &ThirdPersonCamera::returnSpeed);
     t.Field("collisionMargin", &ThirdPersonCamera::collisionMargin);
     t.Field("followSpeed", &ThirdPersonCamera::followSpeed);
-    t.Property("yaw", [](ThirdPersonCamera& c) { return c.Yaw(); }, [](ThirdPersonCamera& c, float v) { c.SetYaw(v); });
+    t.Field("nearDistance", &ThirdPersonCamera::nearDistance);
+    t.Field("nearPivotHeight", &ThirdPersonCamera::nearPivotHeight);
+    t.Field("viewEaseSeconds", &ThirdPersonCamera::viewEaseSeconds);
+    t.Field("useInput", &ThirdPersonCamera::useInput);
+    t.Field("nearView", &ThirdPersonCamera::nearView);
+    t.Method("ToggleView", &ThirdPersonCamera::ToggleView);
+    t.Property(
+        "viewBlend", [](ThirdPersonCamera& c) { return c.ViewBlend(); }, [](ThirdPersonCamera&, float) {});
+    t.Property(
+        "yaw", [](ThirdPersonCamera& c) { return c.Yaw(); }, [](ThirdPersonCamera& c, float v) { c.SetYaw(v); });
 }
 
 }  // namespace eng

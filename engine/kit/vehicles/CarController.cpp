@@ -99,7 +99,7 @@ void CarController::BuildVehicle() {
     RigidBody* rb = body_.Get();
     btRigidBody* chassis = rb->Native();
     btDiscreteDynamicsWorld* world = physics_->Native();
-    raycaster_ = std::make_unique<VehicleRaycaster>(world, chassis);
+    raycaster_ = std::make_unique<VehicleRaycaster>(world, chassis, &physics_->StepRays());
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = suspensionStiffness;
     tuning.m_suspensionCompression = suspensionCompression;

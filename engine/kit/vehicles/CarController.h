@@ -80,6 +80,8 @@ public:
     float SpeedKmh() const;
     // Speed along the car's forward axis in km/h (negative when reversing).
     float ForwardSpeedKmh() const;
+    // Throttle input taken at the last step, -1 (brake or reverse) .. 1 (0 while disabled).
+    float ThrottleInput() const { return throttleUsed_; }
     // Current steering angle of the front wheels, degrees (positive: to the right).
     float SteerAngle() const;
     int WheelsOnGround() const;

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/PhysicsProxy.h"
+#include "engine/physics/StepRayCaster.h"
 
 namespace eng {
 namespace {
@@ -22,7 +23,10 @@ void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVe
     WheelRay ray(from, to, chassis_);
     ray.m_collisionFilterGroup = PhysicsGroups::Query;
     ray.m_collisionFilterMask = PhysicsGroups::Solids;
-    world_->rayTest(from, to, ray);
+    if (stepRays_)
+        stepRays_->RayTest(*world_, from, to, ray);
+    else
+        world_->rayTest(from, to, ray);
     if (!ray.hasHit()) return nullptr;
     result.m_hitPointInWorld = ray.m_hitPointWorld;
     result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();

@@ -7,6 +7,7 @@
 #include "engine/core/PortableMath.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/kit/anim/Animator.h"
 #include "engine/kit/vehicles/RoutePoints.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
@@ -20,6 +21,51 @@ void WaypointFollower::SetRoute(const std::vector<Vec3>& route, int startIndex) 
     currentIndex = route.empty() ? 0 : std::clamp(startIndex, 0, static_cast<int>(route.size()) - 1);
     direction_ = 1;
     finished_ = false;
+    rejoin_ = false;
+}
+
+bool WaypointFollower::IsDown() const {
+    if (downParameter.empty()) return false;
+    const Animator* a = GetObject().GetComponent<Animator>();
+    return a && a->GetBool(downParameter);
+}
+
+namespace {
+// Distance from p to the segment a-b (heights left out when `flat`).
+float ToSegment(Vec3 p, Vec3 a, Vec3 b, bool flat) {
+    if (flat) p.y = a.y = b.y = 0.0f;
+    const Vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 1e-8f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + ab * t));
+}
+}  // namespace
+
+void WaypointFollower::Rejoin(const Vec3& pos) {
+    const int n = PointCount();
+    if (n < 2) return;
+    const bool flat = !followHeight;
+    const bool closed = loop && !pingPong;
+    // The leg he was on: from the point behind the one he walks to.
+    const int dir = pingPong ? direction_ : 1;
+    int from = currentIndex - dir;
+    if (from < 0 || from >= n) from = closed ? (from + n) % n : currentIndex;
+    const float onOwn = ToSegment(pos, Point(from), Point(currentIndex), flat);
+    if (onOwn < 1.0f) return;  // still on his way: walk on
+    int best = -1;
+    float bestDist = onOwn;
+    const int legs = closed ? n : n - 1;
+    for (int i = 0; i < legs; ++i) {
+        const float d = ToSegment(pos, Point(i), Point((i + 1) % n), flat);
+        if (d < bestDist - 0.5f) {
+            bestDist = d;
+            best = i;
+        }
+    }
+    if (best < 0) return;
+    // Walk the nearest leg the way he was going along the route.
+    currentIndex = pingPong && direction_ < 0 ? best : (best + 1) % n;
+    finished_ = false;
 }
 
 int WaypointFollower::PointCount() const {
@@ -32,12 +78,18 @@ Vec3 WaypointFollower::Point(int i) const {
 
 void WaypointFollower::Update() {
     int n = PointCount();
-    if (n == 0 || paused_ || finished_) return;
+    if (n == 0 || paused_) return;
+    if (IsDown()) return;  // lies where he fell
     Object& o = GetObject();
-    float budget = speed * Time::deltaTime;
-    if (budget <= 0.0f) return;
     currentIndex = std::clamp(currentIndex, 0, n - 1);
     Vec3 pos = o.Position();
+    if (rejoin_) {
+        rejoin_ = false;
+        Rejoin(pos);
+    }
+    if (finished_) return;
+    float budget = speed * Time::deltaTime;
+    if (budget <= 0.0f) return;
 
     Vec3 target = Point(currentIndex);
     if (!followHeight) target.y = pos.y;
@@ -109,6 +161,7 @@ void WaypointFollower::Describe(FieldTable<WaypointFollower>& t) {
     t.Field("blockDistance", &WaypointFollower::blockDistance);
     t.Field("probeHeight", &WaypointFollower::probeHeight);
     t.Field("currentIndex", &WaypointFollower::currentIndex);
+    t.Field("downParameter", &WaypointFollower::downParameter);
     t.Method("Pause", &WaypointFollower::Pause);
     t.Method("Resume", &WaypointFollower::Resume);
 }

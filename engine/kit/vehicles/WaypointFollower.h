@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,7 +14,9 @@ class Object;
 
 // Walks its object along a route of points at a steady speed: round and round (`loop`), back
 // and forth (`pingPong`) or once. With `pauseWhenBlocked` it waits while something solid stands
-// within `blockDistance` ahead. Disabling the component stops it where it is.
+// within `blockDistance` ahead. Disabling the component stops it where it is; enabled again, it
+// walks on from wherever the walker stands then (towards the next point of the route leg nearest
+// to him), never jumping. It holds still while the walker's animator has `downParameter` set.
 class WaypointFollower : public Component {
 public:
     RefArray<Object> waypoints;  // route as scene objects...
@@ -27,8 +30,9 @@ public:
     float reachDistance = 0.05f;
     bool pauseWhenBlocked = false;
     float blockDistance = 1.5f;
-    float probeHeight = 1.0f;  // height of the look-ahead ray above the object's origin
-    int currentIndex = 0;      // the point being walked to
+    float probeHeight = 1.0f;           // height of the look-ahead ray above the object's origin
+    int currentIndex = 0;               // the point being walked to
+    std::string downParameter = "die";  // animator bool that keeps the walker where he lies (empty: none)
 
     // Holds still until Resume.
     void Pause() { paused_ = true; }
@@ -41,11 +45,14 @@ public:
     bool Finished() const { return finished_; }
     // Replaces the route (points) and starts walking to `startIndex`.
     void SetRoute(const std::vector<Vec3>& route, int startIndex = 0);
+    // The walker's animator has `downParameter` set.
+    bool IsDown() const;
     // Points of the route and point i's position.
     int PointCount() const;
     Vec3 Point(int i) const;
 
     void Update() override;
+    void OnDisable() override { rejoin_ = true; }
     static void Describe(FieldTable<WaypointFollower>& t);
 
 private:
@@ -53,6 +60,10 @@ private:
     bool paused_ = false;
     bool blocked_ = false;
     bool finished_ = false;
+    bool rejoin_ = false;  // disabled since the last step: pick the leg again from where he stands
+
+    // Aims at the next point of the route leg nearest to the walker, when he stands off his own.
+    void Rejoin(const Vec3& pos);
 };
 
 }  // namespace eng

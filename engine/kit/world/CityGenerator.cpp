@@ -14,10 +14,12 @@
 namespace eng {
 
 namespace {
-constexpr float kKerb = 0.15f;  // pavement height above the road
+constexpr float kKerb = 0.15f;           // pavement height above the road
 constexpr float kPropDistance = 200.0f;  // trees, lamps and road marks fade out of drawing beyond this
 
-Vec4 Rgb(int r, int g, int b) { return Vec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
+Vec4 Rgb(int r, int g, int b) {
+    return Vec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+}
 
 const Vec4 kAsphalt = Rgb(58, 60, 66);
 const Vec4 kGrass = Rgb(92, 138, 70);
@@ -25,12 +27,14 @@ const Vec4 kPavement = Rgb(150, 148, 143);
 const Vec4 kKerbStone = Rgb(196, 194, 188);
 const Vec4 kMarkWhite = Rgb(236, 236, 228);
 const Vec4 kMarkYellow = Rgb(232, 190, 60);
-const Vec4 kFacades[] = {Rgb(214, 196, 166), Rgb(176, 94, 72),  Rgb(132, 148, 168), Rgb(226, 218, 196),
+const Vec4 kFacades[] = {Rgb(214, 196, 166), Rgb(176, 94, 72),   Rgb(132, 148, 168), Rgb(226, 218, 196),
                          Rgb(150, 78, 64),   Rgb(170, 186, 160), Rgb(104, 112, 126), Rgb(206, 170, 120),
                          Rgb(188, 188, 196), Rgb(120, 96, 84)};
 const Vec4 kRoofs[] = {Rgb(70, 72, 78), Rgb(96, 90, 84), Rgb(120, 118, 112), Rgb(84, 60, 52)};
 
-Vec4 Shade(const Vec4& c, float f) { return Vec4(glm::clamp(Vec3(c) * f, 0.0f, 1.0f), c.a); }
+Vec4 Shade(const Vec4& c, float f) {
+    return Vec4(glm::clamp(Vec3(c) * f, 0.0f, 1.0f), c.a);
+}
 }  // namespace
 
 uint32_t CityGenerator::Rng::Next() {
@@ -39,13 +43,19 @@ uint32_t CityGenerator::Rng::Next() {
     state ^= state >> 27;
     return static_cast<uint32_t>((state * 2685821657736338717ull) >> 32);
 }
-float CityGenerator::Rng::Range(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Next() >> 8) / 16777216.0f; }
+float CityGenerator::Rng::Range(float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(Next() >> 8) / 16777216.0f;
+}
 int CityGenerator::Rng::Int(int lo, int hiInclusive) {
     return lo + static_cast<int>(Next() % static_cast<uint32_t>(hiInclusive - lo + 1));
 }
 
-float CityGenerator::LineX(int i) const { return origin.x + static_cast<float>(i) * (blockSize + roadWidth); }
-float CityGenerator::LineZ(int j) const { return origin.z + static_cast<float>(j) * (blockSize + roadWidth); }
+float CityGenerator::LineX(int i) const {
+    return origin.x + static_cast<float>(i) * (blockSize + roadWidth);
+}
+float CityGenerator::LineZ(int j) const {
+    return origin.z + static_cast<float>(j) * (blockSize + roadWidth);
+}
 
 int CityGenerator::ReservedKind(int bx, int bz) const {
     for (auto& r : reservedLots)
@@ -76,8 +86,8 @@ Object* CityGenerator::Group(const char* name) {
     return g;
 }
 
-MeshRenderer* CityGenerator::Part(Object* o, PrimitiveShape shape, const Vec3& size, const Vec3& offset, const Vec4& color,
-                                  bool isStatic) {
+MeshRenderer* CityGenerator::Part(Object* o, PrimitiveShape shape, const Vec3& size, const Vec3& offset,
+                                  const Vec4& color, bool isStatic) {
     auto* r = o->AddComponent<MeshRenderer>();
     r->shape = PrimitiveShapeName(shape);
     r->size = size;
@@ -86,6 +96,17 @@ MeshRenderer* CityGenerator::Part(Object* o, PrimitiveShape shape, const Vec3& s
     r->isStatic = isStatic;
     r->segments = shape == PrimitiveShape::Box ? 4 : 7;
     r->castShadow = !isStatic;
+    return r;
+}
+
+MeshRenderer* CityGenerator::Model(Object* o, const std::string& file, const std::string& node,
+                                   const std::string& excludeNodes) {
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = file;
+    r->node = node;
+    r->excludeNodes = excludeNodes;
+    r->isStatic = true;
+    r->castShadow = false;
     return r;
 }
 
@@ -111,7 +132,9 @@ void CityGenerator::BuildColliders() {
     make(treesGroup_, treeSolids_, false);
 }
 
-void CityGenerator::Awake() { Generate(); }
+void CityGenerator::Awake() {
+    Generate();
+}
 
 void CityGenerator::OnDestroy() {
     if (current_ == this) current_ = nullptr;
@@ -188,14 +211,16 @@ void CityGenerator::BuildRoads() {
     for (int j = 0; j <= blocksZ; ++j)
         for (int i = 0; i <= blocksX; ++i) roads_.junctions.push_back(Vec3(LineX(i), y, LineZ(j)));
     for (int i = 0; i <= blocksX; ++i)
-        for (int j = 0; j < blocksZ; ++j) roads_.segments.push_back({Vec3(LineX(i), y, LineZ(j)), Vec3(LineX(i), y, LineZ(j + 1)), roadWidth});
+        for (int j = 0; j < blocksZ; ++j)
+            roads_.segments.push_back({Vec3(LineX(i), y, LineZ(j)), Vec3(LineX(i), y, LineZ(j + 1)), roadWidth});
     for (int j = 0; j <= blocksZ; ++j)
-        for (int i = 0; i < blocksX; ++i) roads_.segments.push_back({Vec3(LineX(i), y, LineZ(j)), Vec3(LineX(i + 1), y, LineZ(j)), roadWidth});
+        for (int i = 0; i < blocksX; ++i)
+            roads_.segments.push_back({Vec3(LineX(i), y, LineZ(j)), Vec3(LineX(i + 1), y, LineZ(j)), roadWidth});
 
     // Loops, clockwise from above: the ring road, then rings around groups of two by two blocks.
     auto ring = [&](int i0, int j0, int i1, int j1) {
-        roads_.loops.push_back({Vec3(LineX(i0), y, LineZ(j0)), Vec3(LineX(i0), y, LineZ(j1)), Vec3(LineX(i1), y, LineZ(j1)),
-                                Vec3(LineX(i1), y, LineZ(j0))});
+        roads_.loops.push_back({Vec3(LineX(i0), y, LineZ(j0)), Vec3(LineX(i0), y, LineZ(j1)),
+                                Vec3(LineX(i1), y, LineZ(j1)), Vec3(LineX(i1), y, LineZ(j0))});
     };
     ring(0, 0, blocksX, blocksZ);
     for (int j = 0; j + 2 <= blocksZ; j += 2)
@@ -214,20 +239,24 @@ void CityGenerator::BuildRoads() {
         for (int j = 0; j < blocksZ; ++j) {
             float x = LineX(i), z0 = LineZ(j) + half + zebraDepth + 1.5f, z1 = LineZ(j + 1) - half - zebraDepth - 1.5f;
             bool outer = i == 0 || i == blocksX;
-            for (float z = z0; z + 3.0f <= z1; z += 6.0f) flat(x - 0.12f, z, x + 0.12f, z + 3.0f, outer ? kMarkYellow : kMarkWhite);
+            for (float z = z0; z + 3.0f <= z1; z += 6.0f)
+                flat(x - 0.12f, z, x + 0.12f, z + 3.0f, outer ? kMarkYellow : kMarkWhite);
             for (float s = -half + 0.8f; s + stripe <= half - 0.8f; s += stripe * 2.0f) {
                 flat(x + s, LineZ(j) + half + 0.5f, x + s + stripe, LineZ(j) + half + 0.5f + zebraDepth, kMarkWhite);
-                flat(x + s, LineZ(j + 1) - half - 0.5f - zebraDepth, x + s + stripe, LineZ(j + 1) - half - 0.5f, kMarkWhite);
+                flat(x + s, LineZ(j + 1) - half - 0.5f - zebraDepth, x + s + stripe, LineZ(j + 1) - half - 0.5f,
+                     kMarkWhite);
             }
         }
     for (int j = 0; j <= blocksZ; ++j)
         for (int i = 0; i < blocksX; ++i) {
             float z = LineZ(j), x0 = LineX(i) + half + zebraDepth + 1.5f, x1 = LineX(i + 1) - half - zebraDepth - 1.5f;
             bool outer = j == 0 || j == blocksZ;
-            for (float x = x0; x + 3.0f <= x1; x += 6.0f) flat(x, z - 0.12f, x + 3.0f, z + 0.12f, outer ? kMarkYellow : kMarkWhite);
+            for (float x = x0; x + 3.0f <= x1; x += 6.0f)
+                flat(x, z - 0.12f, x + 3.0f, z + 0.12f, outer ? kMarkYellow : kMarkWhite);
             for (float s = -half + 0.8f; s + stripe <= half - 0.8f; s += stripe * 2.0f) {
                 flat(LineX(i) + half + 0.5f, z + s, LineX(i) + half + 0.5f + zebraDepth, z + s + stripe, kMarkWhite);
-                flat(LineX(i + 1) - half - 0.5f - zebraDepth, z + s, LineX(i + 1) - half - 0.5f, z + s + stripe, kMarkWhite);
+                flat(LineX(i + 1) - half - 0.5f - zebraDepth, z + s, LineX(i + 1) - half - 0.5f, z + s + stripe,
+                     kMarkWhite);
             }
         }
     marks.ComputeBounds();
@@ -250,8 +279,8 @@ void CityGenerator::BuildBlock(int bx, int bz, Rng& rng) {
     if (lamps) {
         float in = 1.0f;
         const float yaw[4] = {225.0f, 315.0f, 135.0f, 45.0f};
-        const Vec3 corners[4] = {Vec3(lo.x + in, 0, lo.z + in), Vec3(hi.x - in, 0, lo.z + in), Vec3(lo.x + in, 0, hi.z - in),
-                                 Vec3(hi.x - in, 0, hi.z - in)};
+        const Vec3 corners[4] = {Vec3(lo.x + in, 0, lo.z + in), Vec3(hi.x - in, 0, lo.z + in),
+                                 Vec3(lo.x + in, 0, hi.z - in), Vec3(hi.x - in, 0, hi.z - in)};
         for (int c = 0; c < 4; ++c)
             if (!Blocked(corners[c].x, corners[c].z, 0.5f)) AddLamp(corners[c].x, corners[c].z, yaw[c]);
     }
@@ -288,7 +317,8 @@ void CityGenerator::BuildBlock(int bx, int bz, Rng& rng) {
             if (w < 4.0f || d < 4.0f) continue;
             float x = ilo.x + (static_cast<float>(a) + 0.5f) * lotW, z = ilo.z + (static_cast<float>(b) + 0.5f) * lotD;
             if (Blocked(x, z, 0.5f * std::sqrt(w * w + d * d))) continue;
-            float base = minHeight + (maxHeight - minHeight) * (0.25f * rng.Range(0, 1) + 0.75f * downtown * rng.Range(0.3f, 1.0f));
+            float base = minHeight +
+                         (maxHeight - minHeight) * (0.25f * rng.Range(0, 1) + 0.75f * downtown * rng.Range(0.3f, 1.0f));
             float h = std::clamp(std::round(base / 3.0f) * 3.0f, minHeight, maxHeight);  // whole floors where it can
             BuildBuilding(buildingsGroup_, Vec3(x, top, z), Vec3(w, std::max(h, 3.0f), d), rng);
         }
@@ -337,8 +367,8 @@ void CityGenerator::BuildBuilding(Object* parent, const Vec3& base, const Vec3& 
     }
     // Shop fronts: a darker, slightly wider ground floor with big panes.
     if (rng.Range(0, 1) < 0.6f)
-        Part(b, PrimitiveShape::Box, Vec3(size.x + 0.4f, 3.2f, size.z + 0.4f), Vec3(0, 1.6f, 0), Shade(facade, 0.55f))->surface =
-            static_cast<int>(Surface::Windows);
+        Part(b, PrimitiveShape::Box, Vec3(size.x + 0.4f, 3.2f, size.z + 0.4f), Vec3(0, 1.6f, 0), Shade(facade, 0.55f))
+            ->surface = static_cast<int>(Surface::Windows);
     // Roof slab, then now and then a water tank or a plant room.
     Vec3 top = tower.y > 0.0f ? tower : size;
     Part(b, PrimitiveShape::Box, Vec3(top.x + 0.3f, 0.6f, top.z + 0.3f), Vec3(0, size.y + 0.3f, 0), roof);
@@ -359,6 +389,25 @@ void CityGenerator::BuildBuilding(Object* parent, const Vec3& base, const Vec3& 
     buildings_.push_back({base, size});
 }
 
+void CityGenerator::BuildStationBoxes(Object* building, const Vec3& base, float w, float d) {
+    const Vec3 size(w, 10.0f, d);
+    const Vec4 white = Rgb(228, 230, 236), blue = Rgb(30, 70, 160), glass = Rgb(40, 60, 90);
+    auto* body = Part(building, PrimitiveShape::Box, size, Vec3(0, size.y * 0.5f, 0), white);
+    body->surface = static_cast<int>(Surface::Windows);
+    Part(building, PrimitiveShape::Box, Vec3(w + 0.3f, 1.2f, d + 0.3f), Vec3(0, 4.2f, 0), blue);  // stripe
+    Part(building, PrimitiveShape::Box, Vec3(w * 0.35f, 6.0f, d * 0.6f), Vec3(w * 0.3f, size.y + 3.0f, 0),
+         white);  // tower
+    Part(building, PrimitiveShape::Box, Vec3(w + 0.4f, 0.6f, d + 0.4f), Vec3(0, size.y + 0.3f, 0), Rgb(60, 64, 72));
+    auto* sign = Part(building, PrimitiveShape::Box, Vec3(w * 0.5f, 1.6f, 0.4f), Vec3(0, 7.4f, -d * 0.5f - 0.3f), blue);
+    sign->emissive = Rgb(60, 120, 255);
+    sign->emissiveOn = true;
+    // Entrance canopy and the garage front.
+    Part(building, PrimitiveShape::Box, Vec3(8.0f, 0.4f, 3.0f), Vec3(-w * 0.2f, 3.6f, -d * 0.5f - 1.5f), blue);
+    Part(building, PrimitiveShape::Box, Vec3(w * 0.3f, 3.4f, 0.2f), Vec3(w * 0.28f, 1.7f, -d * 0.5f - 0.1f), glass);
+    AddBoxCollider(building, size, Vec3(0, size.y * 0.5f, 0));
+    buildings_.push_back({base, size});
+}
+
 void CityGenerator::BuildStation(int bx, int bz) {
     Vec3 lo, hi;
     BlockRect(bx, bz, lo, hi);
@@ -370,24 +419,22 @@ void CityGenerator::BuildStation(int bx, int bz) {
     float d = ((hi.z - lo.z) - 2.0f * pavementWidth) * 0.45f;
     // The building stands at the back (+z) of the lot; the yard in front faces the road at -z.
     Vec3 base(c.x, top, hi.z - pavementWidth - 2.0f - d * 0.5f);
-    Vec3 size(w, 10.0f, d);
-    const Vec4 white = Rgb(228, 230, 236), blue = Rgb(30, 70, 160), glass = Rgb(40, 60, 90);
+    const Vec4 blue = Rgb(30, 70, 160), glass = Rgb(40, 60, 90);
 
     Object* building = world.CreateObject("Building", st);
-    building->SetPosition(base);
-    auto* body = Part(building, PrimitiveShape::Box, size, Vec3(0, size.y * 0.5f, 0), white);
-    body->surface = static_cast<int>(Surface::Windows);
-    Part(building, PrimitiveShape::Box, Vec3(w + 0.3f, 1.2f, d + 0.3f), Vec3(0, 4.2f, 0), blue);            // stripe
-    Part(building, PrimitiveShape::Box, Vec3(w * 0.35f, 6.0f, d * 0.6f), Vec3(w * 0.3f, size.y + 3.0f, 0), white);  // tower
-    Part(building, PrimitiveShape::Box, Vec3(w + 0.4f, 0.6f, d + 0.4f), Vec3(0, size.y + 0.3f, 0), Rgb(60, 64, 72));
-    auto* sign = Part(building, PrimitiveShape::Box, Vec3(w * 0.5f, 1.6f, 0.4f), Vec3(0, 7.4f, -d * 0.5f - 0.3f), blue);
-    sign->emissive = Rgb(60, 120, 255);
-    sign->emissiveOn = true;
-    // Entrance canopy and the garage front.
-    Part(building, PrimitiveShape::Box, Vec3(8.0f, 0.4f, 3.0f), Vec3(-w * 0.2f, 3.6f, -d * 0.5f - 1.5f), blue);
-    Part(building, PrimitiveShape::Box, Vec3(w * 0.3f, 3.4f, 0.2f), Vec3(w * 0.28f, 1.7f, -d * 0.5f - 0.1f), glass);
-    AddBoxCollider(building, size, Vec3(0, size.y * 0.5f, 0));
-    buildings_.push_back({base, size});
+    if (!stationModel.empty()) {
+        // The model's entrance where the boxed one has its doors, its front on the same line.
+        const Vec3& m = stationModelSize;
+        const Vec3 at(base.x - w * 0.2f, top, base.z - d * 0.5f + m.z * 0.5f);
+        building->SetPosition(at);
+        building->SetEulerAngles(Vec3(0, 180, 0));
+        Model(building, stationModel, "", "");
+        AddBoxCollider(building, m, Vec3(0, m.y * 0.5f, 0));
+        buildings_.push_back({at, m});
+    } else {
+        building->SetPosition(base);
+        BuildStationBoxes(building, base, w, d);
+    }
 
     // Doors that the game may open: two dynamic leaves in the entrance.
     Object* doors = world.CreateObject("Doors", st);
@@ -414,11 +461,13 @@ void CityGenerator::BuildStation(int bx, int bz) {
 void CityGenerator::BuildPark(int bx, int bz, Rng& rng) {
     Vec3 lo, hi;
     BlockRect(bx, bz, lo, hi);
-    Object* park = GetObject().GetWorld().CreateObject("Park" + std::to_string(bx) + "_" + std::to_string(bz), blocksGroup_);
+    Object* park =
+        GetObject().GetWorld().CreateObject("Park" + std::to_string(bx) + "_" + std::to_string(bz), blocksGroup_);
     Vec3 c = (lo + hi) * 0.5f;
     park->SetPosition(Vec3(c.x, origin.y + kKerb + 0.01f, c.z));
     float in = pavementWidth;
-    Part(park, PrimitiveShape::Plane, Vec3(hi.x - lo.x - 2 * in, 0, hi.z - lo.z - 2 * in), Vec3(0.0f), Shade(kGrass, 1.1f));
+    Part(park, PrimitiveShape::Plane, Vec3(hi.x - lo.x - 2 * in, 0, hi.z - lo.z - 2 * in), Vec3(0.0f),
+         Shade(kGrass, 1.1f));
     Part(park, PrimitiveShape::Plane, Vec3(3.0f, 0, hi.z - lo.z - 2 * in), Vec3(0, 0.01f, 0), Rgb(190, 170, 130));
     for (float x = lo.x + in + 5.0f; x < hi.x - in - 3.0f; x += 9.0f)
         for (float z = lo.z + in + 5.0f; z < hi.z - in - 3.0f; z += 9.0f)
@@ -432,10 +481,12 @@ void CityGenerator::AddTree(float x, float z, Rng& rng) {
     if (Blocked(x, z, 1.5f)) return;
     Object* t = GetObject().GetWorld().CreateObject("Tree", treesGroup_);
     t->SetPosition(Vec3(x, origin.y + kKerb, z));
-    Part(t, PrimitiveShape::Box, Vec3(0.3f, 2.4f * h, 0.3f), Vec3(0, 1.2f * h, 0), Rgb(104, 74, 50))->drawDistance = kPropDistance;
+    Part(t, PrimitiveShape::Box, Vec3(0.3f, 2.4f * h, 0.3f), Vec3(0, 1.2f * h, 0), Rgb(104, 74, 50))->drawDistance =
+        kPropDistance;
     Vec4 leaf = Shade(Rgb(62, 124, 56), rng.Range(0.8f, 1.15f));
-    MeshRenderer* crown = round ? Part(t, PrimitiveShape::Sphere, Vec3(3.2f * h), Vec3(0, 3.6f * h, 0), leaf)
-                                : Part(t, PrimitiveShape::Cone, Vec3(3.0f * h, 4.5f * h, 0), Vec3(0, 4.4f * h, 0), leaf);
+    MeshRenderer* crown = round
+                              ? Part(t, PrimitiveShape::Sphere, Vec3(3.2f * h), Vec3(0, 3.6f * h, 0), leaf)
+                              : Part(t, PrimitiveShape::Cone, Vec3(3.0f * h, 4.5f * h, 0), Vec3(0, 4.4f * h, 0), leaf);
     crown->segments = 6;
     crown->drawDistance = kPropDistance;
     AddBoxCollider(t, Vec3(0.4f, 2.4f * h, 0.4f), Vec3(0, 1.2f * h, 0));
@@ -446,8 +497,22 @@ void CityGenerator::AddLamp(float x, float z, float yawDegrees) {
     Object* l = GetObject().GetWorld().CreateObject("Lamp", lampsGroup_);
     l->SetPosition(Vec3(x, origin.y + kKerb, z));
     l->SetEulerAngles(Vec3(0, yawDegrees, 0));
-    Part(l, PrimitiveShape::Box, Vec3(0.18f, 6.0f, 0.18f), Vec3(0, 3.0f, 0), Rgb(70, 74, 80))->drawDistance = kPropDistance;
-    Part(l, PrimitiveShape::Box, Vec3(0.12f, 0.12f, 1.6f), Vec3(0, 5.9f, 0.8f), Rgb(70, 74, 80))->drawDistance = kPropDistance;
+    if (!lampModel.empty()) {
+        // The post, and the light on its own so that it alone glows.
+        auto* post = Model(l, lampModel, "", "Lamp");
+        post->drawDistance = kPropDistance;
+        auto* light = Model(l, lampModel, "Lamp", "");
+        light->drawDistance = kPropDistance;
+        light->emissive = Rgb(255, 226, 160);
+        light->emissiveOn = lampsLit;
+        AddBoxCollider(l, Vec3(0.25f, 6.0f, 0.25f), Vec3(0, 3.0f, 0));
+        ++lampCount_;
+        return;
+    }
+    Part(l, PrimitiveShape::Box, Vec3(0.18f, 6.0f, 0.18f), Vec3(0, 3.0f, 0), Rgb(70, 74, 80))->drawDistance =
+        kPropDistance;
+    Part(l, PrimitiveShape::Box, Vec3(0.12f, 0.12f, 1.6f), Vec3(0, 5.9f, 0.8f), Rgb(70, 74, 80))->drawDistance =
+        kPropDistance;
     auto* head = Part(l, PrimitiveShape::Box, Vec3(0.5f, 0.2f, 0.8f), Vec3(0, 5.8f, 1.5f), Rgb(90, 90, 90));
     head->drawDistance = kPropDistance;
     head->emissive = Rgb(255, 226, 160);
@@ -472,6 +537,9 @@ void CityGenerator::Describe(FieldTable<CityGenerator>& t) {
     t.Field("treeSpacing", &CityGenerator::treeSpacing);
     t.Field("lamps", &CityGenerator::lamps);
     t.Field("lampsLit", &CityGenerator::lampsLit);
+    t.Field("lampModel", &CityGenerator::lampModel);
+    t.Field("stationModel", &CityGenerator::stationModel);
+    t.Field("stationModelSize", &CityGenerator::stationModelSize);
     t.Field("margin", &CityGenerator::margin);
 }
 

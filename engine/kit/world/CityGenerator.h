@@ -42,6 +42,14 @@ public:
     float treeSpacing = 18.0f;
     bool lamps = true;
     bool lampsLit = false;
+    // Model file drawn for each street lamp instead of the boxes (empty: boxes): it stands on its
+    // post's foot with the arm along +z and its light in a node named "Lamp". The collider stays.
+    std::string lampModel;
+    // Model file drawn for the police station instead of its boxes (empty: boxes): its main block
+    // is `stationModelSize` (the collider), centred on its origin, its entrance in the middle of
+    // its +z face. It stands where the boxed station's entrance and front are, facing the yard.
+    std::string stationModel;
+    Vec3 stationModelSize{18.0f, 7.6f, 12.0f};
     float margin = 200.0f;  // grass beyond the outer road
 
     // Footprint of one generated building (world centre of its base and full size).
@@ -78,7 +86,10 @@ private:
         int Int(int lo, int hiInclusive);
     };
     Object* Group(const char* name);
-    MeshRenderer* Part(Object* o, PrimitiveShape shape, const Vec3& size, const Vec3& offset, const Vec4& color, bool isStatic = true);
+    MeshRenderer* Part(Object* o, PrimitiveShape shape, const Vec3& size, const Vec3& offset, const Vec4& color,
+                       bool isStatic = true);
+    // A static renderer drawing a model file (one node of it, or all but some nodes).
+    MeshRenderer* Model(Object* o, const std::string& file, const std::string& node, const std::string& excludeNodes);
     void AddBoxCollider(Object* o, const Vec3& size, const Vec3& centre);
     bool Blocked(float x, float z, float radius) const;
     float LineX(int i) const;
@@ -95,6 +106,8 @@ private:
     void BuildBlock(int bx, int bz, Rng& rng);
     void BuildBuilding(Object* parent, const Vec3& base, const Vec3& size, Rng& rng);
     void BuildStation(int bx, int bz);
+    // The boxed station building (no model given), its front at -z.
+    void BuildStationBoxes(Object* building, const Vec3& base, float w, float d);
     void BuildPark(int bx, int bz, Rng& rng);
     void AddTree(float x, float z, Rng& rng);
     void AddLamp(float x, float z, float yawDegrees);
@@ -102,8 +115,8 @@ private:
     RoadNetwork roads_;
     std::vector<Building> buildings_;
     std::vector<Solid> solids_, treeSolids_, pavementSlabs_;
-    Object *collision_ = nullptr, *ground_ = nullptr, *roadsGroup_ = nullptr, *blocksGroup_ = nullptr, *buildingsGroup_ = nullptr,
-           *treesGroup_ = nullptr, *lampsGroup_ = nullptr;
+    Object *collision_ = nullptr, *ground_ = nullptr, *roadsGroup_ = nullptr, *blocksGroup_ = nullptr,
+           *buildingsGroup_ = nullptr, *treesGroup_ = nullptr, *lampsGroup_ = nullptr;
     int treeCount_ = 0, lampCount_ = 0;
     static inline CityGenerator* current_ = nullptr;
 };

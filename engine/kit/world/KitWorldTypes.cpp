@@ -2,6 +2,7 @@
 
 #include "engine/kit/world/BirdFlock.h"
 #include "engine/kit/world/CityGenerator.h"
+#include "engine/kit/world/Crowd.h"
 #include "engine/kit/world/LightFlasher.h"
 
 namespace eng {
@@ -10,6 +11,7 @@ void RegisterKitWorldTypes() {
     Registry::Register<CityGenerator>("CityGenerator");
     Registry::Register<BirdFlock>("BirdFlock");
     Registry::Register<LightFlasher>("LightFlasher");
+    Registry::Register<Crowd>("Crowd");
 }
 
 }  // namespace eng

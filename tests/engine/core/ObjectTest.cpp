@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Fixtures.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/core/Fixtures.h"
 
 using namespace eng;
 
@@ -108,6 +108,49 @@ TEST(Object, EulerRoundTrip) {
         Vec3 back = EulerFromQuat(QuatFromEuler(e));
         Quat q1 = QuatFromEuler(e), q2 = QuatFromEuler(back);
         EXPECT_NEAR(std::abs(glm::dot(q1, q2)), 1.0f, 1e-4);
+    }
+}
+
+// Placing a child in world space inverts its parent's world matrix; after each change up the chain
+// (or none) the child must land exactly where it was put.
+TEST(Object, SetPositionLandsWhereAskedAfterEachParentChange) {
+    World w;
+    Object* root = w.CreateObject("Root");
+    Object* mid = w.CreateObject("Mid", root);
+    Object* leaf = w.CreateObject("Leaf", mid);
+    Object* other = w.CreateObject("Other");
+    other->local.position = {3, -1, 8};
+    mid->local.position = {0, 1, 2};
+    struct Step {
+        const char* name;
+        void (*change)(Object* root, Object* mid, Object* other);
+    };
+    const Step steps[] = {
+        {"first", [](Object*, Object*, Object*) {}},
+        {"unchanged", [](Object*, Object*, Object*) {}},
+        {"root moved",
+         [](Object* r, Object*, Object*) {
+             r->local.position = {10, 0, -4};
+         }},
+        {"mid turned",
+         [](Object*, Object* m, Object*) {
+             m->local.rotation = QuatFromEuler({0, 40, 10});
+         }},
+        {"mid scaled",
+         [](Object*, Object* m, Object*) {
+             m->local.scale = {2, 0.5f, 1};
+         }},
+        {"mid reparented", [](Object*, Object* m, Object* o) { m->SetParent(o, false); }},
+        {"new parent moved", [](Object*, Object*, Object* o) { o->local.position.x = -20; }},
+    };
+    float k = 1.0f;
+    for (const Step& s : steps) {
+        s.change(root, mid, other);
+        const Vec3 target(k, 2.0f * k, -k);
+        leaf->SetPosition(target);
+        const Vec3 got = leaf->Position();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], target[i], 1e-4f) << s.name;
+        k += 1.5f;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/kit/world/CityGenerator.h"
 #include "engine/kit/world/KitWorldTypes.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
 
@@ -197,4 +198,97 @@ TEST(RoadNetwork, LanesAndConnectivity) {
     EXPECT_NEAR(lane[2].z, 8.0f, 1e-4f);
     EXPECT_TRUE(r.LaneLoop(1, 2.0f).empty());
     EXPECT_TRUE(r.LaneLoop(-1, 2.0f).empty());
+}
+
+namespace {
+// Colliders anywhere under `o`.
+int Colliders(const Object& o) {
+    int n = 0;
+    for (auto& c : o.Components())
+        if (dynamic_cast<const Collider*>(c.get())) ++n;
+    for (auto& ch : o.Children()) n += Colliders(*ch);
+    return n;
+}
+}  // namespace
+
+TEST_F(CityFixture, StreetLampsDrawTheirModelWithTheSameCollidersAndOnlyTheLightGlows) {
+    CityGenerator* boxes = Make(5);
+    const int lamps = boxes->LampCount(), colliders = Colliders(boxes->GetObject());
+    ASSERT_GT(lamps, 0);
+    for (bool lit : {false, true}) {
+        Object* o = world->CreateObject(lit ? "LitCity" : "ModelCity");
+        o->SetActive(false);
+        auto* g = o->AddComponent<CityGenerator>();
+        g->blocksX = 4;
+        g->blocksZ = 3;
+        g->blockSize = 40.0f;
+        g->roadWidth = 10.0f;
+        g->seed = 5;
+        g->origin = Vec3(-100.0f, 5.0f, 50.0f);
+        g->lampModel = "assets/models/street_lamp.glb";
+        g->lampsLit = lit;
+        o->SetActive(true);
+        EXPECT_EQ(g->LampCount(), lamps);
+        EXPECT_EQ(Colliders(*o), colliders) << "a lamp lost or gained a collider";
+        Object* group = o->FindChild("Lamps");
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->ChildCount(), lamps);
+        for (int i = 0; i < group->ChildCount(); ++i) {
+            int drawn = 0;
+            for (auto& c : group->Child(i).Components())
+                if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+                    ++drawn;
+                    EXPECT_EQ(r->mesh, g->lampModel);
+                    EXPECT_EQ(r->emissiveOn, lit && r->node == "Lamp") << "node '" << r->node << "'";
+                }
+            EXPECT_EQ(drawn, 2) << "the post and its light, no boxes";
+        }
+    }
+}
+
+TEST_F(CityFixture, TheStationModelStandsInTheBoxedStationsEntranceWithItsOwnCollider) {
+    const std::vector<Vec3> reserved = {Vec3(2, 0, 1)};
+    CityGenerator* boxes = Make(5, reserved);
+    Object* boxedDoors = boxes->GetObject().FindChild("PoliceStation")->FindChild("Doors");
+    const Vec3 doors = boxedDoors->Position();
+    Object* o = world->CreateObject("ModelCity");
+    o->SetActive(false);
+    auto* g = o->AddComponent<CityGenerator>();
+    g->blocksX = 4;
+    g->blocksZ = 3;
+    g->blockSize = 40.0f;
+    g->roadWidth = 10.0f;
+    g->seed = 5;
+    g->origin = Vec3(-100.0f, 5.0f, 50.0f);
+    g->reservedLots = reserved;
+    g->stationModel = "assets/models/police_station.glb";
+    o->SetActive(true);
+    Object* station = o->FindChild("PoliceStation");
+    ASSERT_NE(station, nullptr);
+    Object* building = station->FindChild("Building");
+    ASSERT_NE(building, nullptr);
+    // One renderer, the model; no boxes.
+    int drawn = 0;
+    for (auto& c : building->Components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+            ++drawn;
+            EXPECT_EQ(r->mesh, g->stationModel);
+        }
+    EXPECT_EQ(drawn, 1);
+    // The doors the game opens stay where they were, in the middle of the model's front.
+    ASSERT_NE(station->FindChild("Doors"), nullptr);
+    EXPECT_EQ(station->FindChild("Doors")->Position(), doors);
+    const Vec3 front = building->Position() - Vec3(0, 0, g->stationModelSize.z * 0.5f);
+    EXPECT_NEAR(front.x, doors.x, 1e-3f);
+    EXPECT_NEAR(front.z, doors.z + 0.15f, 1e-3f);
+    EXPECT_NEAR(building->Forward().z, -1.0f, 1e-4f) << "the entrance faces the yard";
+    // Its footprint is the model's, and it still stops cars.
+    int stationFootprints = 0;
+    for (const CityGenerator::Building& b : g->Buildings())
+        if (b.base == building->Position()) {
+            ++stationFootprints;
+            EXPECT_EQ(b.size, g->stationModelSize);
+        }
+    EXPECT_EQ(stationFootprints, 1);
+    EXPECT_EQ(Colliders(*o), Colliders(boxes->GetObject()));
 }

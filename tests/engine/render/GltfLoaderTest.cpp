@@ -130,13 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"BufferViewNull", "/accessors/0/bufferView", nullptr, "bufferView is not a whole number"},
         Damage{"OffsetPastBuffer", "/accessors/1/byteOffset", 2147483647, "accessor runs past its buffer"},
         Damage{"StrideNegative", "/bufferViews/0/byteStride", -4, "byteStride is not a whole number"},
-        Damage{"StridePastBuffer", "/bufferViews/0/byteStride", 2000000000, "accessor runs past its buffer"},
+        Damage{"StridePastBuffer", "/bufferViews/0/byteStride", 2000000000, "byteStride"},
         Damage{"ViewPastBuffer", "/bufferViews/1/byteOffset", 40, "accessor runs past its buffer"},
         Damage{"MissingBuffer", "/bufferViews/0/buffer", 3, "buffer 3 does not exist"},
         // Indices read from the positions' bytes name vertices that do not exist.
         Damage{"IndicesPastPositions",
                "/accessors/1",
-               {{"bufferView", 0}, {"byteOffset", 12}, {"componentType", 5123}, {"count", 3}},
+               {{"bufferView", 0}, {"byteOffset", 12}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}},
                "index out of range"},
         // Buffers that are not a file beside the model.
         Damage{"UriNumber", "/buffers/0/uri", 12, "uri is not a string"},

@@ -1,6 +1,7 @@
 // The shipped models (assets/models/*.glb, made by scripts/make-art) and the meshes the scenes
 // name: each loads through the engine's glTF reader, has the size of what it shows, stands on the
-// ground, and carries the named parts later changes will move.
+// ground, and carries the named parts the game moves: wheels and rotors as nodes standing at their
+// centres, people as one skinned body on the shared skeleton with every clip the game plays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/render/GltfLoader.h"
+#include "engine/render/Model.h"
 
 using namespace eng;
 using Json = nlohmann::json;
@@ -106,8 +108,8 @@ const std::vector<SizeRule> kSizes = {
     {"_glass", {0.8f, 0.2f, 0.5f}, {2.5f, 1.5f, 3.6f}, false},
 };
 
-// Parts a later change animates or lights: they must be their own nodes, and the moving ones say
-// where they turn.
+// Parts the game moves or lights: they must be their own nodes, and the moving ones stand at the
+// point they turn about.
 struct PartRule {
     const char* prefix;
     std::vector<std::string> parts;
@@ -115,7 +117,7 @@ struct PartRule {
 };
 
 const std::vector<std::string> kWheels = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
-const std::vector<std::string> kLimbs = {"Head", "Torso", "ArmL", "ArmR", "LegL", "LegR"};
+const std::vector<std::string> kBody = {"Body"};
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -137,10 +139,10 @@ const std::vector<PartRule> kParts = {
     {"quad_bike", Join({"Body", "LightBarRed", "LightBarBlue"}, kWheels), kWheels},
     {"motorbike", {"Body", "Wheel_F", "Wheel_R"}, {"Wheel_F", "Wheel_R"}},
     {"helicopter", {"Body", "MainRotor", "TailRotor"}, {"MainRotor", "TailRotor"}},
-    {"officer", kLimbs, kLimbs},
-    {"pedestrian_", kLimbs, kLimbs},
-    {"thug", kLimbs, kLimbs},
-    {"robber", kLimbs, kLimbs},
+    {"officer", kBody, {}},
+    {"pedestrian_", kBody, {}},
+    {"thug", kBody, {}},
+    {"robber", kBody, {}},
     {"traffic_light", {"LightRed", "LightAmber", "LightGreen"}, {}},
     {"_glass", {"Glass"}, {}},
 };
@@ -210,7 +212,13 @@ TEST(ModelAssets, EveryShippedModelLoadsWithTheSizeOfWhatItShows) {
     }
 }
 
-TEST(ModelAssets, PartsAreNamedNodesDrawnFromTheirMeshData) {
+bool IsPerson(const std::string& name) {
+    for (const char* p : {"officer", "pedestrian_", "thug", "robber"})
+        if (name.rfind(p, 0) == 0) return true;
+    return false;
+}
+
+TEST(ModelAssets, PartsAreNamedNodesAndOnlyMovingPartsStandAwayFromTheOrigin) {
     auto files = ModelFiles();
     ASSERT_FALSE(files.empty());
     for (const auto& path : files) {
@@ -218,21 +226,31 @@ TEST(ModelAssets, PartsAreNamedNodesDrawnFromTheirMeshData) {
         SCOPED_TRACE(name);
         Json doc = GlbJson(path);
         ASSERT_TRUE(doc.is_object()) << path.filename() << " is not a binary glTF file";
+        const PartRule* rule = ByPrefix(kParts, name);
+        if (name.size() > 6 && name.compare(name.size() - 6, 6, "_glass") == 0) rule = &kParts.back();
+        std::set<int> joints;
+        for (const auto& skin : doc.value("skins", Json::array()))
+            for (const auto& j : skin.value("joints", Json::array())) joints.insert(j.get<int>());
         std::map<std::string, Json> nodes;
-        for (const auto& n : doc.value("nodes", Json::array())) {
+        const auto& list = doc.value("nodes", Json::array());
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Json& n = list[i];
             std::string nodeName = n.value("name", "");
-            // The engine's reader draws mesh data as it stands and ignores node transforms.
-            for (const char* key : {"translation", "rotation", "scale", "matrix"})
-                EXPECT_FALSE(n.contains(key))
-                    << "node \"" << nodeName << "\" has a " << key << ", which the game would not apply";
             nodes[nodeName] = n;
+            if (joints.count(static_cast<int>(i))) continue;  // the skeleton's bones have their own rest poses
+            const bool moves =
+                rule && std::find(rule->pivoted.begin(), rule->pivoted.end(), nodeName) != rule->pivoted.end();
+            for (const char* key : {"rotation", "scale", "matrix"})
+                EXPECT_FALSE(n.contains(key)) << "node \"" << nodeName << "\" has a " << key;
+            if (!moves && !IsPerson(name)) {
+                EXPECT_FALSE(n.contains("translation"))
+                    << "node \"" << nodeName << "\" does not turn, so it stands at the origin";
+            }
         }
         // One palette: every material is a swatch of it.
         for (const auto& mat : doc.value("materials", Json::array()))
             EXPECT_EQ(mat.value("name", "").rfind("pal_", 0), 0u)
                 << "material \"" << mat.value("name", "") << "\" is not a palette swatch";
-        const PartRule* rule = ByPrefix(kParts, name);
-        if (name.size() > 6 && name.compare(name.size() - 6, 6, "_glass") == 0) rule = &kParts.back();
         if (!rule) continue;
         for (const auto& part : rule->parts) {
             auto it = nodes.find(part);
@@ -240,11 +258,125 @@ TEST(ModelAssets, PartsAreNamedNodesDrawnFromTheirMeshData) {
             EXPECT_TRUE(it->second.contains("mesh")) << "node \"" << part << "\" has no mesh";
         }
         for (const auto& part : rule->pivoted) {
-            const Json& pivot = nodes[part].value("extras", Json::object()).value("pivot", Json());
+            // A moving part stands at its centre (the point its extras name), so drawn alone it
+            // turns about its own origin.
+            const Json& node = nodes[part];
+            const Json& pivot = node.value("extras", Json::object()).value("pivot", Json());
             ASSERT_TRUE(pivot.is_array() && pivot.size() == 3) << "node \"" << part << "\" gives no pivot";
-            for (const auto& c : pivot) EXPECT_TRUE(c.is_number());
+            const Json& at = node.value("translation", Json());
+            ASSERT_TRUE(at.is_array() && at.size() == 3) << "node \"" << part << "\" stands at the origin";
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k].get<float>(), pivot[k].get<float>(), 1e-3f) << part;
         }
     }
+}
+
+// Where a moving part's centre must be, in the model's frame (x right, y up, z front).
+struct CentreRule {
+    const char* prefix;
+    const char* node;
+    Vec3 min, max;
+};
+
+const std::vector<CentreRule> kCentres = {
+    // Car wheels: at the corners, their centre one tyre radius up.
+    {"police_sedan", "Wheel_FL", {-1.0f, 0.28f, 1.1f}, {-0.7f, 0.45f, 1.7f}},
+    {"police_sedan", "Wheel_RR", {0.7f, 0.28f, -1.7f}, {1.0f, 0.45f, -1.1f}},
+    {"police_suv", "Wheel_FR", {0.7f, 0.3f, 1.1f}, {1.05f, 0.5f, 1.8f}},
+    {"pickup", "Wheel_RL", {-1.05f, 0.3f, -1.8f}, {-0.7f, 0.5f, -1.2f}},
+    {"hatchback_", "Wheel_FL", {-0.95f, 0.25f, 0.9f}, {-0.6f, 0.4f, 1.5f}},
+    {"van_", "Wheel_RR", {0.7f, 0.28f, -1.7f}, {1.05f, 0.45f, -1.1f}},
+    {"quad_bike", "Wheel_FL", {-0.7f, 0.2f, 0.5f}, {-0.3f, 0.4f, 0.9f}},
+    {"quad_bike", "Wheel_RR", {0.3f, 0.2f, -0.9f}, {0.7f, 0.4f, -0.5f}},
+    {"motorbike", "Wheel_F", {-0.05f, 0.25f, 0.5f}, {0.05f, 0.4f, 1.0f}},
+    {"motorbike", "Wheel_R", {-0.05f, 0.25f, -1.0f}, {0.05f, 0.4f, -0.5f}},
+    // Rotors: the main one on the mast over the cabin, the tail one at the end of the boom.
+    {"helicopter", "MainRotor", {-0.05f, 2.6f, -0.5f}, {0.05f, 3.4f, 0.5f}},
+    {"helicopter", "TailRotor", {0.0f, 1.8f, -6.0f}, {0.5f, 2.8f, -4.5f}},
+};
+
+TEST(ModelAssets, WheelsAndRotorsAreDrawnAboutTheirOwnCentres) {
+    for (const auto& path : ModelFiles()) {
+        const std::string name = Stem(path);
+        if (name.size() > 6 && name.compare(name.size() - 6, 6, "_glass") == 0) continue;
+        for (const CentreRule& rule : kCentres) {
+            if (name.rfind(rule.prefix, 0) != 0) continue;
+            SCOPED_TRACE(name + " " + rule.node);
+            Model model;
+            std::string error;
+            ASSERT_TRUE(LoadGltfModel(path.string(), model, error)) << error;
+            int node = model.FindNode(rule.node);
+            ASSERT_GE(node, 0);
+            const Vec3 at = model.nodes[static_cast<size_t>(node)].translation;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_GE(at[k], rule.min[k]) << "centre at " << Show(at);
+                EXPECT_LE(at[k], rule.max[k]) << "centre at " << Show(at);
+            }
+            // Drawn alone it is centred on its origin (a wheel turns on its axle, not about the car's middle).
+            Mesh part;
+            ASSERT_TRUE(LoadGltfMeshPart(path.string(), rule.node, "", part, error)) << error;
+            const Vec3 mid = (part.boundsMin + part.boundsMax) * 0.5f;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(mid[k], 0.0f, k == 0 ? 0.06f : 0.04f)
+                    << "drawn about " << Show(mid);  // hub caps sit outboard
+            // The rest of the model without it keeps its place, and loses its triangles.
+            Mesh whole, without;
+            ASSERT_TRUE(LoadGltfMesh(path.string(), whole, error)) << error;
+            ASSERT_TRUE(LoadGltfMeshPart(path.string(), "", rule.node, without, error)) << error;
+            EXPECT_EQ(without.TriangleCount() + part.TriangleCount(), whole.TriangleCount());
+        }
+    }
+}
+
+// The skeleton every person shares, and the clips the game plays on it.
+const std::vector<std::string> kJoints = {"Hips",      "Spine", "Chest",     "Neck",      "Head",  "UpperArmL",
+                                          "LowerArmL", "HandL", "UpperArmR", "LowerArmR", "HandR", "UpperLegL",
+                                          "LowerLegL", "FootL", "UpperLegR", "LowerLegR", "FootR"};
+const std::vector<std::string> kClips = {"idle", "walk", "run", "jump", "fall", "punch", "hit", "sit", "getin"};
+const std::set<std::string> kLoops = {"idle", "walk", "run", "sit"};
+
+TEST(ModelAssets, EveryPersonIsSkinnedWithTheNineClips) {
+    int people = 0;
+    for (const auto& path : ModelFiles()) {
+        const std::string name = Stem(path);
+        if (!IsPerson(name)) continue;
+        ++people;
+        SCOPED_TRACE(name);
+        Model model;
+        std::string error;
+        ASSERT_TRUE(LoadGltfModel(path.string(), model, error)) << error;
+        ASSERT_EQ(model.skins.size(), 1u);
+        const ModelSkin& skin = model.skins[0];
+        EXPECT_LE(skin.joints.size(), 24u);
+        std::set<std::string> names;
+        for (int j : skin.joints) names.insert(model.nodes[static_cast<size_t>(j)].name);
+        for (const auto& j : kJoints) EXPECT_TRUE(names.count(j)) << "no joint " << j;
+        SkinnedMesh mesh;
+        ASSERT_TRUE(LoadGltfSkinnedMesh(path.string(), mesh, error)) << error;
+        EXPECT_GT(mesh.TriangleCount(), 200);
+        // Every vertex follows the skeleton.
+        int loose = 0;
+        for (const auto& v : mesh.vertices) loose += v.weights[0] + v.weights[1] + v.weights[2] + v.weights[3] < 250;
+        EXPECT_EQ(loose, 0) << "vertices that follow no joint";
+        for (const auto& clip : kClips) {
+            int c = model.FindClip(clip);
+            ASSERT_GE(c, 0) << "no clip " << clip;
+            const AnimationClip& a = model.clips[static_cast<size_t>(c)];
+            EXPECT_GT(a.duration, 0.2f) << clip;
+            EXPECT_LT(a.duration, 2.5f) << clip;
+            if (!kLoops.count(clip)) continue;
+            // A loop ends where it began.
+            for (const auto& ch : a.channels) {
+                if (ch.values.size() < 2) continue;
+                const Vec4 d = ch.values.front() - ch.values.back();
+                const float gap = ch.path == AnimationClip::Channel::R
+                                      ? std::min(glm::length(d), glm::length(ch.values.front() + ch.values.back()))
+                                      : glm::length(d);
+                EXPECT_LT(gap, 1e-3f) << clip << " does not close on "
+                                      << model.nodes[static_cast<size_t>(ch.node)].name;
+            }
+        }
+    }
+    EXPECT_GE(people, 1 + 4 + 3 + 1) << "the officer, two men and two women at least, the thugs and the robber";
 }
 
 TEST(ModelAssets, AllModelsTogetherStaySmall) {

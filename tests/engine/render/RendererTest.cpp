@@ -1,10 +1,11 @@
 // Draws small fixture scenes with the real renderer into an offscreen GL context (SDL's
 // "offscreen" video driver needs no display) and checks pixels. Skipped where no GL is available.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
+#include <string>
 
 #include "engine/core/Device.h"
 #include "engine/core/Object.h"
@@ -15,6 +16,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SkyMaterial.h"
 #include "engine/ui/TextureStore.h"
 #include "engine/ui/UIDrawList.h"
@@ -213,4 +215,58 @@ TEST_F(RendererTest, SeeThroughPartsBlendWithWhatIsBehind) {
     p = Pixel(W / 2, H / 2);
     EXPECT_GT(p.r, 0.9f);
     EXPECT_LT(p.b, 0.1f);
+}
+
+TEST_F(RendererTest, SkinnedMeshesFollowTheirJointsAndLeaveOtherDrawsAlone) {
+    // The two-joint column of the tests' models: red lower box on joint 0, blue upper box on joint 1.
+    Object* person = world_->CreateObject("Person");
+    person->SetPosition(Vec3(0, -1, 6));
+    auto* skinned = person->AddComponent<SkinnedMeshRenderer>();
+    skinned->mesh = std::string(SC_SOURCE_DIR) + "/tests/fixtures/models/two_bone.glb";
+    skinned->castShadow = false;
+    ASSERT_EQ(skinned->JointCount(), 2);
+    // A static box to the left, drawn after the skinned mesh in the same program.
+    Box(Vec3(-3, 0, 10), Vec4(0, 1, 0, 1), true);
+    auto screen = [&](const Vec3& p) {
+        Vec2 s;
+        EXPECT_TRUE(cam_->WorldToScreen(p, s));
+        return std::pair<int, int>(static_cast<int>(s.x * W / static_cast<float>(Screen::width)),
+                                   static_cast<int>(s.y * H / static_cast<float>(Screen::height)));
+    };
+    auto at = [&](const Vec3& p) {
+        auto [x, y] = screen(p);
+        return Pixel(x, y);
+    };
+    // Bind pose: the column stands where its vertices say.
+    Vec3 upper = at(Vec3(0, 0.5f, 5.9f)), lower = at(Vec3(0, -0.5f, 5.9f));
+    EXPECT_GT(upper.b, 0.8f);
+    EXPECT_LT(upper.r, 0.3f);
+    EXPECT_GT(lower.r, 0.8f);
+    EXPECT_LT(lower.b, 0.3f);
+    EXPECT_EQ(renderer_->LastStats().instances, 1);
+    // Joint 1 moved 1 m right: the upper box goes with it, the lower one stays.
+    skinned->JointMatrices()[1] = glm::translate(Mat4(1.0f), Vec3(1, 0, 0));
+    Vec3 gone = at(Vec3(0, 0.5f, 5.9f)), moved = at(Vec3(1, 0.5f, 5.9f));
+    EXPECT_LT(gone.r + gone.g + gone.b, 0.05f) << "the clear colour where the upper box was";
+    EXPECT_GT(moved.b, 0.8f);
+    EXPECT_GT(at(Vec3(0, -0.5f, 5.9f)).r, 0.8f);
+    // The static box is in its own place, not moved by the skinned draw's matrix or joints.
+    Vec3 box = at(Vec3(-3, 0, 8.9f));
+    EXPECT_GT(box.g, 0.9f);
+    EXPECT_LT(box.r + box.b, 0.1f);
+}
+
+TEST_F(RendererTest, AnUnreadableSkinnedModelDrawsItsPlaceholder) {
+    Object* person = world_->CreateObject("Lost");
+    person->SetPosition(Vec3(0, -1, 6));
+    auto* skinned = person->AddComponent<SkinnedMeshRenderer>();
+    skinned->mesh = "assets/models/no_such_person.glb";
+    skinned->castShadow = false;
+    Vec2 s;
+    ASSERT_TRUE(cam_->WorldToScreen(Vec3(0, -0.1f, 5.7f), s));
+    Vec3 p = Pixel(static_cast<int>(s.x * W / static_cast<float>(Screen::width)),
+                   static_cast<int>(s.y * H / static_cast<float>(Screen::height)));
+    EXPECT_GT(p.r, 0.8f);  // magenta
+    EXPECT_GT(p.b, 0.8f);
+    EXPECT_LT(p.g, 0.3f);
 }

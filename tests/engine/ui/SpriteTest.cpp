@@ -37,6 +37,7 @@ TEST(ProceduralSprites, EveryNameLoadsAsAPictureWithCoveredAndClearPixels) {
                                "icon_chevron_left",
                                "icon_chevron_right",
                                "icon_calendar",
+                               "icon_siren",
                                "rounded_outline",
                                "pill",
                                "badge_shield",

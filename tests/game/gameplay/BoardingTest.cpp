@@ -1,5 +1,8 @@
 #include "engine/audio/AudioSource.h"
+#include "engine/kit/anim/Animator.h"
 #include "engine/kit/flight/HelicopterFlight.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/gameplay/Boarding.h"
 #include "tests/game/GameFixture.h"
 
 using eng::Object;
@@ -57,7 +60,6 @@ TEST_F(SeatingTest, StepsAtOneAndSixSeconds) {
     EXPECT_EQ(cars.calls, Seated("Car0"));
 }
 
-
 class SeatingSirenTest : public SeatingTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SeatingSirenTest, SirenFollowsTheSirenOffButton) {
@@ -102,6 +104,59 @@ TEST_F(SeatingTest, SecondPressRepeatsTheSwitchesLater) {
     std::vector<std::string> twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(cars.calls, twice);
+}
+
+// ---- the officer climbing in and at the wheel ----
+
+// The cue and the driver's seat of the car carry the officer's figure (the scene's layout); with
+// `clips` false the figures have an animator but no model, so no clips.
+class SeatingFigureTest : public SeatingTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        SeatingTest::SetUp();
+        boarding = Figure(&car->Child(4));
+        driver = Figure(&car->Child(0));
+    }
+    eng::Animator* Figure(Object* part) {
+        Object* f = Make("Officer", part);
+        if (GetParam()) f->AddComponent<eng::SkinnedMeshRenderer>()->mesh = SC_SOURCE_DIR "/assets/models/officer.glb";
+        return f->AddComponent<eng::Animator>();
+    }
+    static std::string Clip(const eng::Animator* a) { return std::string(a->CurrentClip()); }
+    eng::Animator* boarding = nullptr;
+    eng::Animator* driver = nullptr;
+};
+
+TEST_P(SeatingFigureTest, ClimbsInThenSitsWithTheStepsAtTheirTimes) {
+    const bool clips = GetParam();
+    boarding->clip = driver->clip = "idle";  // the hooks, not the start clips, must do it
+    gm->Sitting_In_Car();
+    Run(1.05);
+    EXPECT_FALSE(character->ActiveSelf());
+    ASSERT_TRUE(Child(car, 4));
+    EXPECT_EQ(Clip(boarding), clips ? "getin" : "");
+    Run(2.0);  // the climb is over: seated, still in the cue
+    EXPECT_EQ(Clip(boarding), clips ? "sit" : "");
+    EXPECT_TRUE(Child(car, 4));
+    EXPECT_FALSE(Child(car, 0));
+    Run(3.0);  // 6.05 s
+    EXPECT_FALSE(Child(car, 4));
+    ASSERT_TRUE(Child(car, 0));
+    EXPECT_EQ(Clip(driver), clips ? "sit" : "");
+    EXPECT_EQ(cars.calls, Seated("Car0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, SeatingFigureTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "withClips" : "withoutClips"); });
+
+TEST_F(SeatingTest, TheQuadRiderSits) {
+    Object* f = Make("Officer", &quad->Child(0));
+    f->AddComponent<eng::SkinnedMeshRenderer>()->mesh = SC_SOURCE_DIR "/assets/models/officer.glb";
+    auto* a = f->AddComponent<eng::Animator>();
+    DriveExitSys::CurrentQaurd = quad;
+    Boarding::BoardQuad(*gm, *gm->DriveExitSys);
+    ASSERT_TRUE(Child(quad, 0));
+    EXPECT_EQ(a->CurrentClip(), "sit");
 }
 
 // ---- helicopter ----

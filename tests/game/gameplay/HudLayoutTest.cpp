@@ -43,28 +43,34 @@ std::vector<const char*> WithTopBar(std::vector<const char*> v) {
     return v;
 }
 
+// A first-time hint may come up in any state the player moves in.
+std::vector<const char*> WithHint(std::vector<const char*> v) {
+    v.push_back("Canvas/Hint");
+    return v;
+}
+
 const std::vector<HudState>& States() {
     static const std::vector<HudState> states = {
         {"OnFoot",
-         WithTopBar({"Canvas/Hud/OnFootControls", "Canvas/Hud/OnFootControls/ChopperDriveBtn", "Canvas/Hud/DriveBtn",
-                     "Canvas/Hud/DriveBtn/AdMark", "Canvas/Hud/RigDriveBtn"}),
+         WithHint(WithTopBar({"Canvas/Hud/OnFootControls", "Canvas/Hud/OnFootControls/ChopperDriveBtn",
+                              "Canvas/Hud/DriveBtn", "Canvas/Hud/DriveBtn/AdMark", "Canvas/Hud/RigDriveBtn"})),
          true},
         {"CarButtons",
-         WithTopBar({"Canvas/Hud/VehicleHud", "Canvas/Hud/CarControls", "Canvas/Hud/CarControls/Buttons",
-                     "Canvas/Hud/ExitBtn"}),
+         WithHint(WithTopBar({"Canvas/Hud/VehicleHud", "Canvas/Hud/CarControls", "Canvas/Hud/CarControls/Buttons",
+                              "Canvas/Hud/ExitBtn"})),
          true},
         {"CarWheel",
-         WithTopBar(
-             {"Canvas/Hud/VehicleHud", "Canvas/Hud/CarControls", "Canvas/Hud/CarControls/Wheel", "Canvas/Hud/ExitBtn"}),
+         WithHint(WithTopBar({"Canvas/Hud/VehicleHud", "Canvas/Hud/CarControls", "Canvas/Hud/CarControls/Wheel",
+                              "Canvas/Hud/ExitBtn"})),
          true},
         // The quad bike shows the car's controls and the siren.
         {"Quad",
-         WithTopBar({"Canvas/Hud/VehicleHud", "Canvas/Hud/CarControls", "Canvas/Hud/CarControls/Buttons",
-                     "Canvas/Hud/ExitBtn"}),
+         WithHint(WithTopBar({"Canvas/Hud/VehicleHud", "Canvas/Hud/CarControls", "Canvas/Hud/CarControls/Buttons",
+                              "Canvas/Hud/ExitBtn"})),
          true},
         {"Helicopter",
-         WithTopBar(
-             {"Canvas/Hud/ChopperControls", "Canvas/Hud/ChopperControls/MoveJoystick", "Canvas/Hud/ChopperExitBtn"}),
+         WithHint(WithTopBar(
+             {"Canvas/Hud/ChopperControls", "Canvas/Hud/ChopperControls/MoveJoystick", "Canvas/Hud/ChopperExitBtn"})),
          true},
         // The offer hides the driving controls and the exit button; the vehicle HUD stays.
         {"MissionOffer", WithTopBar({"Canvas/Hud/VehicleHud", "Canvas/MissionPanel"}), false},
@@ -100,7 +106,8 @@ const std::vector<const char*> kSwitched = {"Canvas/Hud/OnFootControls",
                                             "Canvas/PauseMenu",
                                             "Canvas/CompletePanel",
                                             "Canvas/NoInternet",
-                                            "Canvas/AdWarning"};
+                                            "Canvas/AdWarning",
+                                            "Canvas/Hint"};
 
 bool Overlap(const eng::LayoutRect& a, const eng::LayoutRect& b) {
     return a.min.x < b.max.x - 0.5f && b.min.x < a.max.x - 0.5f && a.min.y < b.max.y - 0.5f && b.min.y < a.max.y - 0.5f;

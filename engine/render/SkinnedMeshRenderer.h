@@ -1,0 +1,64 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "engine/render/Model.h"
+
+namespace eng {
+
+// Draws a skinned glTF mesh at its object, its vertices moved by a palette of joint matrices
+// (written each frame by an Animator; the bind pose until then).
+class SkinnedMeshRenderer : public Component {
+public:
+    static constexpr int kMaxJoints = 64;
+
+    std::string mesh;                    // glTF file under the project root
+    Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};  // multiplies the model's own colours
+    bool castShadow = true;              // a blob shadow under it when near the ground
+    float drawDistance = 0.0f;           // not drawn farther than this from the camera (0: no limit)
+
+    // Number of joints of the skin in use (0 when the mesh has no skin or could not be read).
+    int JointCount();
+    // Model-space joint matrices times inverse bind, one per joint (kMaxJoints entries).
+    Mat4* JointMatrices() { return joints_.data(); }
+    const Mat4* JointMatrices() const { return joints_.data(); }
+    // The model read from `mesh` (nodes, skin, clips); nullptr when unreadable.
+    const Model* GetModel();
+    // Skinned mesh id in the SkinnedMeshLibrary; -1 when unreadable (a placeholder is drawn).
+    int SkinnedMeshId();
+    // Mesh id of the placeholder drawn when the file could not be read, else -1.
+    int PlaceholderMeshId();
+    // Index of the skin used in GetModel()->skins, -1 for none.
+    int SkinIndex();
+    // World matrix of the object.
+    Mat4 DrawMatrix() const;
+
+    ~SkinnedMeshRenderer() override { SkinnedMeshRenderer::OnDisable(); }
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Renderers enabled on active objects, in no particular order.
+    static const std::vector<SkinnedMeshRenderer*>& Live() { return live_; }
+
+    static void Describe(FieldTable<SkinnedMeshRenderer>& t);
+
+private:
+    void Resolve();
+    bool resolved_ = false;
+    std::string resolvedMesh_;  // `mesh` when it was resolved (a change resolves again)
+    const Model* model_ = nullptr;
+    int meshId_ = -1;
+    int placeholderId_ = -1;
+    int skin_ = -1;
+    int jointCount_ = 0;
+    std::array<Mat4, kMaxJoints> joints_{};
+    int liveIndex_ = -1;
+    static inline std::vector<SkinnedMeshRenderer*> live_;
+};
+
+}  // namespace eng
