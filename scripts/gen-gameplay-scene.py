@@ -789,6 +789,7 @@ def city_life():
     return obj("CityLife", [comp("CityLife", Traffic="ENV/Traffic", Crowd="ENV/Crowd#Crowd",
                                  carModels=[model_file(b) for b, _ in SPAWNED_MODELS],
                                  glassModels=[model_file(g) for _, g in SPAWNED_MODELS],
+                                 wheelNodes=list(WHEEL_NODES.values()),
                                  drawDistance=TRAFFIC_DRAW)])
 
 

@@ -80,6 +80,24 @@ void CityLife::Dress(Object& car) {
         r->mesh = carModels[m];
         r->color = Vec4(1.0f);
         r->drawDistance = drawDistance;
+        auto* cc = car.GetComponent<eng::CarController>();
+        if (wheelNodes.size() == 4 && cc) {
+            // The wheels as objects of their own, turned and steered by the controller.
+            static const char* const kWheels[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+            cc->wheelObjects.Resize(4);
+            for (int w = 0; w < 4; ++w) {
+                const std::string& node = wheelNodes[static_cast<size_t>(w)];
+                r->excludeNodes += (w ? "," : "") + node;
+                Object* wheel = world.CreateObject(kWheels[w], &car);
+                auto* wr = wheel->AddComponent<eng::MeshRenderer>();
+                wr->mesh = carModels[m];
+                wr->node = node;
+                wr->color = Vec4(1.0f);
+                wr->castShadow = false;
+                wr->drawDistance = drawDistance;
+                cc->wheelObjects[w] = wheel;
+            }
+        }
         if (m < glassModels.size() && !glassModels[m].empty()) {
             Object* glass = world.CreateObject("Glass", &car);
             auto* g = glass->AddComponent<eng::MeshRenderer>();
@@ -176,6 +194,7 @@ void CityLife::Describe(eng::FieldTable<CityLife>& t) {
     t.Field("Crowd", &CityLife::Crowd);
     t.Field("carModels", &CityLife::carModels);
     t.Field("glassModels", &CityLife::glassModels);
+    t.Field("wheelNodes", &CityLife::wheelNodes);
     t.Field("drawDistance", &CityLife::drawDistance);
     t.Field("engineHearing", &CityLife::engineHearing);
 }

@@ -16,7 +16,7 @@ class TrafficSystem;
 
 // The living city around the player: sets the traffic groups below `Traffic` and the pedestrian
 // crowd to the density in force (CityDensity), dresses every car the traffic groups build as a
-// full car (one of `carModels` with its windows, brake lights, engine sound and a horn
+// full car (one of `carModels` with its windows and turning wheels, brake lights, engine sound and a horn
 // that honks at the player), and tells traffic and crowd each frame where the player is, which
 // vehicle has its siren on and which one may drive onto a pavement.
 class CityLife : public eng::Component {
@@ -25,6 +25,8 @@ public:
     eng::Ref<eng::Crowd> Crowd;            // the pavements' pedestrians (optional)
     std::vector<std::string> carModels;    // bodies, given out in turn
     std::vector<std::string> glassModels;  // the windows of each body (parallel; empty: none)
+    std::vector<std::string> wheelNodes;   // the models' wheel nodes, front left, front right, rear
+                                           // left, rear right: drawn turning (empty: part of the body)
     float drawDistance = 240.0f;           // of a spawned car's renderers
     float engineHearing = 55.0f;           // metres from the focus within which a spawned car's engine sounds
 

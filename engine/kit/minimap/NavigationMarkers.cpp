@@ -35,6 +35,7 @@ void NavigationMarkers::Draw(UIDrawList& list, const LayoutRect& rect) {
     for (int i = 0; i < targets.Length(); ++i) {
         Object* t = targets[i].Get();
         View& v = views_[static_cast<size_t>(i)];
+        v.labelled = v.merged = false;
         if (!t || !t->ActiveInHierarchy()) continue;
         v.shown = true;
         Vec3 at = t->Position() + Vec3(0, heightOffset, 0);
@@ -49,22 +50,45 @@ void NavigationMarkers::Draw(UIDrawList& list, const LayoutRect& rect) {
         if (v.onScreen) {
             v.position = screen;
             v.angle = 0.0f;
-            list.SpriteQuad(marker, screen - Vec2(0, s * 0.5f), Vec2(s), 0.0f, col);
         } else {
             if (glm::length(d) < 1e-3f) d = Vec2(0, 1);
             float k = std::min(half.x / std::max(std::abs(d.x), 1e-4f), half.y / std::max(std::abs(d.y), 1e-4f));
             v.position = mid + d * k;
             v.angle = portable::Atan2(d.x, -d.y);
-            list.SpriteQuad(arrow, v.position, Vec2(s), v.angle, col);
         }
-        // Targets standing together (a gang) would write their figures over each other: the
-        // first of a bunch speaks for the rest.
-        v.labelled = false;
-        float fs = fontSize * rect.scale;
+    }
+
+    // Nearest first (ties by list order), so the marker that stands for a bunch is its nearest.
+    order_.resize(views_.size());
+    for (size_t i = 0; i < order_.size(); ++i) {
+        int idx = static_cast<int>(i);
+        size_t j = i;
+        for (; j > 0 && views_[static_cast<size_t>(order_[j - 1])].metres > views_[i].metres; --j)
+            order_[j] = order_[j - 1];
+        order_[j] = idx;
+    }
+
+    const float fs = fontSize * rect.scale;
+    for (size_t n = 0; n < order_.size(); ++n) {
+        View& v = views_[static_cast<size_t>(order_[n])];
+        if (!v.shown) continue;
+        // A marker over one already placed (drawn or itself merged, so a chain of them collapses)
+        // joins it instead of drawing on top.
+        for (size_t m = 0; m < n && !v.merged; ++m) {
+            const View& o = views_[static_cast<size_t>(order_[m])];
+            v.merged =
+                o.shown && std::abs(o.position.x - v.position.x) < s && std::abs(o.position.y - v.position.y) < s;
+        }
+        if (v.merged) continue;
+        if (v.onScreen)
+            list.SpriteQuad(marker, v.position - Vec2(0, s * 0.5f), Vec2(s), 0.0f, col);
+        else
+            list.SpriteQuad(arrow, v.position, Vec2(s), v.angle, col);
+        // Figures of markers close together would still write over each other: the nearer speaks.
         bool crowded = false;
-        for (int j = 0; j < i && !crowded; ++j) {
-            const View& o = views_[static_cast<size_t>(j)];
-            crowded = o.shown && o.labelled && std::abs(o.position.x - v.position.x) < s * 1.6f &&
+        for (size_t m = 0; m < n && !crowded; ++m) {
+            const View& o = views_[static_cast<size_t>(order_[m])];
+            crowded = o.labelled && std::abs(o.position.x - v.position.x) < s * 1.6f &&
                       std::abs(o.position.y - v.position.y) < fs * 1.4f;
         }
         if (font && !crowded) {

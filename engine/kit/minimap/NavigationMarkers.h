@@ -12,10 +12,15 @@ namespace eng {
 // view-projection comes from `viewProjection`, else from `defaultViewProjection` (the main
 // camera's in builds with the renderer); without either, or when it returns a zero matrix,
 // nothing is drawn. Distances are from `player`, else from the
-// camera position.
+// camera position. Markers that would overlap (a gang standing together, several far targets
+// whose arrows meet on one stretch of the edge) merge into one: the nearest target's marker and
+// figure stand for the bunch.
 class NavigationMarkers : public Graphic {
 public:
-    NavigationMarkers() { raycastTarget = false; color = Vec4(1.0f, 0.85f, 0.1f, 1.0f); }
+    NavigationMarkers() {
+        raycastTarget = false;
+        color = Vec4(1.0f, 0.85f, 0.1f, 1.0f);
+    }
     RefArray<Object> targets;
     Ref<Object> player;
     float heightOffset = 2.5f;  // metres above the target's origin
@@ -35,6 +40,7 @@ public:
         float angle = 0.0f;     // edge arrow: radians clockwise from pointing up
         int metres = 0;
         bool labelled = false;  // its distance is written (markers bunched together share one)
+        bool merged = false;    // drawn as part of a nearer target's marker (they would overlap)
     };
     const std::vector<View>& Views() const { return views_; }
 
@@ -43,6 +49,7 @@ public:
 
 private:
     std::vector<View> views_;
+    std::vector<int> order_;  // view indices, nearest target first
     std::vector<TextLine> lines_;
 };
 

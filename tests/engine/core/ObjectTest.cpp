@@ -79,7 +79,11 @@ TEST(Object, ActiveInHierarchyFollowsParents) {
 TEST(Object, ChildrenByIndexAndPath) {
     World w;
     Object* car = w.CreateObject("Car3", w.CreateObject("Cars", w.CreateObject("City")));
-    for (int i = 0; i < 7; ++i) w.CreateObject("c" + std::to_string(i), car);
+    for (int i = 0; i < 7; ++i) {
+        std::string name = "c";
+        name += std::to_string(i);
+        w.CreateObject(name, car);
+    }
     EXPECT_EQ(car->ChildAt(4)->name, "c4");
     EXPECT_EQ(car->ChildAt(7), nullptr);
     EXPECT_THROW(car->Child(7), MissingReference);

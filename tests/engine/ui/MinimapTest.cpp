@@ -135,7 +135,7 @@ TEST_F(UIFixture, NavigationMarkersFollowTargetsAndPointToThoseOutOfView) {
 
     EXPECT_TRUE(v[0].labelled && v[1].labelled && v[2].labelled);
 
-    // A second target a step beside the first: its pin shows, its figure does not cover the first's.
+    // A second target a step beside the first: its pin joins the first's, one figure for both.
     Object* mate = world.CreateObject("Mate");
     mate->SetPosition({0.5f, 0, 40});
     nav->targets.Resize(5);
@@ -148,8 +148,51 @@ TEST_F(UIFixture, NavigationMarkersFollowTargetsAndPointToThoseOutOfView) {
     EXPECT_TRUE(nav->Views()[4].onScreen);
     EXPECT_TRUE(nav->Views()[0].labelled);
     EXPECT_FALSE(nav->Views()[4].labelled);
+    EXPECT_TRUE(nav->Views()[4].merged);
+    EXPECT_FALSE(nav->Views()[0].merged);
 
     nav->viewProjection = nullptr;  // no camera yet: nothing to draw
     ui.BuildDrawList(list);
     EXPECT_TRUE(list.batches.empty());
+}
+
+// Far targets in nearly the same direction put their arrows on one stretch of the edge: they
+// merge into one arrow with the nearest one's figure, while an arrow on the other side stands alone.
+TEST_F(UIFixture, NavigationArrowsThatMeetOnTheEdgeMergeIntoTheNearest) {
+    Canvas* c = MakeCanvas("Hud_Navigation_canvas");
+    Object* overlay = world.CreateObject("Markers", &c->GetObject());
+    auto* nav = overlay->AddComponent<NavigationMarkers>();
+    const float leftward[] = {317.0f, 252.0f, 194.0f, 148.0f, 128.0f};  // metres, listed farthest first
+    nav->targets.Resize(6);
+    for (int i = 0; i < 5; ++i) {
+        Object* t = world.CreateObject("Left");
+        t->SetPosition({-leftward[i], 0, 20.0f + 6.0f * static_cast<float>(i)});
+        nav->targets[i] = t;
+    }
+    Object* right = world.CreateObject("Right");
+    right->SetPosition({300, 0, 10});
+    nav->targets[5] = right;
+    nav->heightOffset = 0.0f;
+    nav->viewProjection = [] {
+        Mat4 proj = glm::perspective(glm::radians(60.0f), 1280.0f / 720.0f, 0.1f, 1000.0f);
+        Mat4 view = glm::lookAt(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+        return glm::scale(Mat4(1.0f), Vec3(-1, 1, 1)) * proj * view;
+    };
+    UIDrawList list;
+    ui.BuildDrawList(list);
+    const auto& v = nav->Views();
+    ASSERT_EQ(v.size(), 6u);
+    int standing = 0, labelled = 0;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(v[static_cast<size_t>(i)].onScreen);
+        standing += v[static_cast<size_t>(i)].merged ? 0 : 1;
+        labelled += v[static_cast<size_t>(i)].labelled ? 1 : 0;
+    }
+    EXPECT_EQ(standing, 1);
+    EXPECT_EQ(labelled, 1);
+    EXPECT_FALSE(v[4].merged);  // the nearest (128 m) stands for the bunch
+    EXPECT_TRUE(v[4].labelled);
+    EXPECT_EQ(v[4].metres, static_cast<int>(std::lround(glm::length(Vec2(128.0f, 44.0f)))));
+    EXPECT_FALSE(v[5].merged);
+    EXPECT_TRUE(v[5].labelled);
 }

@@ -59,6 +59,7 @@ protected:
         life->Crowd = crowd;
         life->carModels = {"assets/models/saloon_silver.glb", "assets/models/van_blue.glb"};
         life->glassModels = {"assets/models/saloon_glass.glb", ""};
+        life->wheelNodes = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
         world->suspendCallbacks = false;
         for (size_t i = 0; i < world->Roots().size(); ++i) world->ActivateTree(world->Roots()[i].get());
     }
@@ -88,6 +89,17 @@ TEST_F(CityLifeTest, EverySpawnedCarIsAFullCar) {
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->GetComponent<eng::MeshRenderer>()->mesh, life->carModels[static_cast<size_t>(i % 2)]);
         EXPECT_EQ(car.FindChild("Glass") != nullptr, i % 2 == 0);  // the van model has no windows file here
+        // The wheels drawn from the model's wheel nodes (the body leaves them out), posed by the
+        // controller.
+        EXPECT_EQ(body->GetComponent<eng::MeshRenderer>()->excludeNodes, "Wheel_FL,Wheel_FR,Wheel_RL,Wheel_RR");
+        ASSERT_EQ(group->Car(i)->wheelObjects.Length(), 4);
+        const char* wheels[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+        for (int w = 0; w < 4; ++w) {
+            Object* wheel = car.FindChild(wheels[w]);
+            ASSERT_NE(wheel, nullptr);
+            EXPECT_EQ(group->Car(i)->wheelObjects[w].Get(), wheel);
+            EXPECT_EQ(wheel->GetComponent<eng::MeshRenderer>()->node, life->wheelNodes[static_cast<size_t>(w)]);
+        }
         // Brake lamps handed to the driver.
         Object* brake = car.FindChild("BrakeLights");
         ASSERT_NE(brake, nullptr);
