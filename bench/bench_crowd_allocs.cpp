@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +19,6 @@
 #include "engine/core/Device.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Object.h"
-#include "engine/core/Registry.h"
 #include "engine/io/Assets.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -268,10 +266,10 @@ int main(int argc, char** argv) {
         if (seen) ++(root->name.find("_Car") != std::string::npos ? seenCars : seenPeople);
     }
     std::printf(
-        "crowd: %d characters (%d in view), %d cars (%d in view); %d Animator, %d SkinnedMeshRenderer, "
-        "%d MeshRenderer, %d CarController\n",
-        kCharacters, seenPeople, kCars, seenCars, types["Animator"], types["SkinnedMeshRenderer"],
-        types["MeshRenderer"], types["CarController"]);
+        "crowd: %d characters (%d in view), %d cars (%d in view); "
+        "%d Animator, %d CharacterAnimation, %d SkinnedMeshRenderer, %d MeshRenderer, %d CarController\n",
+        kCharacters, seenPeople, kCars, seenCars, types["Animator"], types["CharacterAnimation"],
+        types["SkinnedMeshRenderer"], types["MeshRenderer"], types["CarController"]);
 
     const int frames = 1200;
     if (display) display->uiAllocs = display->renderAllocs = display->presentAllocs = 0;

@@ -14,6 +14,7 @@ does not register.
 Usage: scripts/gen-gameplay-scene.py [--check]   (--check: fail if the committed files differ)
 """
 import json
+import math
 import os
 import re
 import struct
@@ -130,14 +131,24 @@ def glass_obj(model):
 
 # The wheel objects of a four-wheeled prefab and the model node each one draws.
 WHEEL_NODES = {"WheelFL": "Wheel_FL", "WheelFR": "Wheel_FR", "WheelRL": "Wheel_RL", "WheelRR": "Wheel_RR"}
+# The suspension of the car controller (engine/kit/vehicles/CarController.h): travel at rest and
+# stiffness per unit of chassis mass, the car's and the quad bike's.
+SUSPENSION = {"car": {"rest": 0.3, "stiffness": 30.0}, "quad": {"rest": 0.25, "stiffness": 35.0}}
+GRAVITY = 9.81
+PHYSICS_STEP = 1.0 / 60.0
+# A vehicle's linear drag: standing (parked, or stopped at a cube or a goal) and driven.
+STANDING_DRAG, DRIVEN_DRAG = 10.0, 0.01
+STANDS_AND_DRIVES = (STANDING_DRAG, DRIVEN_DRAG)  # the player's vehicles; traffic and chased cars only drive
 
 
-def model_overrides(body, glass=None, hood=None, wheels=WHEEL_NODES, driver=True):
+def model_overrides(body, glass=None, hood=None, wheels=WHEEL_NODES, driver=True, drags=(DRIVEN_DRAG,)):
     """Overrides that give one instance of a vehicle prefab another model (and its windows, and
     the point its hood view is seen from): the body without its wheels, each wheel object drawing
-    its wheel of the model where the model has it, the officer in its driver's seat."""
+    its wheel of the model where the model has it and the controller's wheels fitted to them
+    (`drags`: as it stands and drives), the officer in its driver's seat."""
     o = {"Body#MeshRenderer": {"type": "MeshRenderer", "mesh": model_file(body), "color": WHITE,
-                               "excludeNodes": ",".join(wheels.values())}}
+                               "excludeNodes": ",".join(wheels.values())},
+         "#CarController": {"type": "CarController", **wheel_tuning(body, drags=drags)}}
     centres = model_nodes(body)
     for wheel, node in wheels.items():
         o[wheel] = {"position": centres[node]}
@@ -297,6 +308,59 @@ def wheel_objs(model, names=WHEEL_NODES):
     return [empty_wheel(name, centres[node], model, node) for name, node in names.items()]
 
 
+# ---------------------------------------------------------------- wheels the controller turns
+
+def glb(name):
+    """A model file's glTF document and its binary chunk."""
+    with open(os.path.join(ROOT, model_file(name)), "rb") as f:
+        data = f.read()
+    size, = struct.unpack("<I", data[12:16])
+    doc = json.loads(data[20:20 + size])
+    at = 20 + size
+    bin_size, = struct.unpack("<I", data[at:at + 4])
+    return doc, data[at + 8:at + 8 + bin_size]
+
+
+def tyre_radius(name, node):
+    """How far the tyre of a wheel node reaches from its axle (the node's x axis): its farthest
+    vertex, read from the model's mesh."""
+    doc, blob = glb(name)
+    n = next(n for n in doc["nodes"] if n.get("name") == node)
+    radius = 0.0
+    for prim in doc["meshes"][n["mesh"]]["primitives"]:
+        acc = doc["accessors"][prim["attributes"]["POSITION"]]
+        view = doc["bufferViews"][acc["bufferView"]]
+        start = view.get("byteOffset", 0) + acc.get("byteOffset", 0)
+        stride = view.get("byteStride", 12)
+        for i in range(acc["count"]):
+            _, y, z = struct.unpack_from("<3f", blob, start + i * stride)
+            radius = max(radius, math.hypot(y, z))
+    return radius
+
+
+def wheel_tuning(model, quad=False, centre_of_mass_z=0.0, drags=(DRIVEN_DRAG,)):
+    """The car controller's wheels for a model, from its wheel nodes: the top of each suspension
+    and the tyre's radius, so that each wheel the controller poses sits at rest on the model's
+    wheel centre. The springs settle by the share of the weight each axle carries (the body's
+    centre of mass between the axles); the drag the engine takes off each step (also vertically)
+    leaves the car resting that much lower, so a vehicle that stands as well as drives is
+    fitted half-way between the two."""
+    centres = model_nodes(model)
+    corners = [centres[node] for node in WHEEL_NODES.values()]
+    spring = SUSPENSION["quad" if quad else "car"]
+    front_z, rear_z = corners[0][2], corners[2][2]
+    front_share = (centre_of_mass_z - rear_z) / (front_z - rear_z)
+    load = sum(1.0 + d * PHYSICS_STEP for d in drags) / len(drags)
+    positions = []
+    for i, (x, y, z) in enumerate(corners):
+        share = front_share if i < 2 else 1.0 - front_share
+        sag = GRAVITY * load * share / (2.0 * spring["stiffness"])
+        positions.append([round(x, 4), round(y + spring["rest"] - sag, 4), round(z, 4)])
+    radius = max(tyre_radius(model, node) for node in WHEEL_NODES.values())
+    return {"wheelPositions": positions, "wheelRadius": round(radius, 4), "suspensionRestLength": spring["rest"],
+            "suspensionStiffness": spring["stiffness"]}
+
+
 # The officer on the quad bike's seat.
 QUAD_SEAT = [0, 0.08, -0.3]
 
@@ -320,7 +384,7 @@ REVERSE_LAMPS = ["./TailLamps/ReverseL#MeshRenderer", "./TailLamps/ReverseR#Mesh
 # at the back, the SUV heavy-footed with all-wheel drive, the pickup slowest.
 CAR_TUNING = {
     "police_sedan": {"motorForce": 6000, "tyreGrip": 2.0},
-    "police_suv": {"motorForce": 5200, "tyreGrip": 2.2, "driveWheels": 2, "maxSpeed": 110},
+    "police_suv": {"motorForce": 4800, "tyreGrip": 2.2, "driveWheels": 2, "maxSpeed": 110},
     "interceptor": {"motorForce": 8200, "tyreGrip": 2.5, "maxSpeed": 150},
     "muscle_car": {"motorForce": 7400, "tyreGrip": 1.7, "maxSpeed": 140},
     "pickup": {"motorForce": 4600, "tyreGrip": 1.8, "maxSpeed": 105},
@@ -346,7 +410,7 @@ def feel_overrides(model, overrides, tuned=False):
     if model in TAIL_LAMPS:
         o["TailLamps"] = {"position": TAIL_LAMPS[model]}
     if tuned:
-        o["#CarController"] = {"type": "CarController", **CAR_TUNING[model]}
+        o["#CarController"] = {**o.get("#CarController", {"type": "CarController"}), **CAR_TUNING[model]}
     return o
 
 
@@ -357,7 +421,7 @@ def vehicle_prefab(kind):
             comp("RigidBody", mass=1200, drag=10, angularDrag=0.5, centerOfMass=[0, -0.3, 0]),
             box_collider([2.0, 1.3, 4.4], [0, 0.75, 0]),
             box_collider([6.0, 3.0, 7.0], [0, 1.5, 0], trigger=True),
-            comp("CarController", wheelObjects=WHEELS),
+            comp("CarController", wheelObjects=WHEELS, **wheel_tuning("police_sedan", drags=STANDS_AND_DRIVES)),
             comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.0, minDistance=3, maxDistance=40),
             comp("Player", DriveExitSys=DES, GameManager=GM, hitForce=900),
         ]
@@ -366,7 +430,8 @@ def vehicle_prefab(kind):
             comp("RigidBody", mass=350, drag=10, angularDrag=0.5, centerOfMass=[0, -0.2, 0]),
             box_collider([1.1, 1.0, 2.0], [0, 0.6, 0]),
             box_collider([4.0, 3.0, 4.5], [0, 1.5, 0], trigger=True),
-            comp("CarController", quadBike=True, wheelObjects=WHEELS, **QUAD_TUNING),
+            comp("CarController", quadBike=True, wheelObjects=WHEELS, **QUAD_TUNING,
+                 **wheel_tuning("quad_bike", quad=True, drags=STANDS_AND_DRIVES)),
             comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.0, minDistance=3, maxDistance=30),
             comp("Player", DriveExitSys=DES, GameManager=GM, hitForce=900),
         ]
@@ -790,6 +855,8 @@ def city_life():
                                  carModels=[model_file(b) for b, _ in SPAWNED_MODELS],
                                  glassModels=[model_file(g) for _, g in SPAWNED_MODELS],
                                  wheelNodes=list(WHEEL_NODES.values()),
+                                 wheelPoints=[p for b, _ in SPAWNED_MODELS for p in wheel_tuning(b)["wheelPositions"]],
+                                 wheelRadii=[wheel_tuning(b)["wheelRadius"] for b, _ in SPAWNED_MODELS],
                                  drawDistance=TRAFFIC_DRAW)])
 
 
@@ -814,12 +881,13 @@ def scene():
     garage = obj("Garage", children=[
         {"prefab": "PoliceCar", "name": "Car%d" % i, "active": False,
          "position": [on_road_x + 3.0, GROUND_Y + 0.5, line_z(1) + 10 + i * 8],
-         "overrides": feel_overrides(m, model_overrides(m, m + "_glass", HOOD_VIEWS[m]), tuned=True)}
+         "overrides": feel_overrides(m, model_overrides(m, m + "_glass", HOOD_VIEWS[m], drags=STANDS_AND_DRIVES),
+                                     tuned=True)}
         for i, m in enumerate(garage_models)])
     cars = obj("Cars", children=[
         {"prefab": "PoliceCar", "name": "Parked%d" % i,
          "position": p, "rotation": [0, r, 0],
-         "overrides": feel_overrides(m, model_overrides(m, g, HOOD_VIEWS.get(m)))}
+         "overrides": feel_overrides(m, model_overrides(m, g, HOOD_VIEWS.get(m), drags=STANDS_AND_DRIVES))}
         for i, (p, r, m, g) in enumerate([
             ([SPAWN[0] + 3.2, GROUND_Y + 0.5, SPAWN[2] + 14], 0, "hatchback_white", "hatchback_glass"),
             ([SPAWN[0] - 3.2, GROUND_Y + 0.5, SPAWN[2] - 16], 180, "taxi", "taxi_glass"),
@@ -1055,7 +1123,7 @@ def traffic_prefab():
     return obj("TrafficCar", [
         comp("RigidBody", mass=1100, drag=0.01, angularDrag=0.5),
         box_collider([1.9, 1.3, 4.2], [0, 0.75, 0]),
-        comp("CarController", wheelObjects=WHEELS),
+        comp("CarController", wheelObjects=WHEELS, **wheel_tuning("saloon_white")),
     ], [
         model_obj("Body", "saloon_white", castShadow=True, excludeNodes=",".join(WHEEL_NODES.values())),
     ] + wheel_objs("saloon_white") + [

@@ -109,7 +109,8 @@ def chase_car(name, tag, model, glass, pos, yaw, route, cruise):
     return obj(name, [
         comp("RigidBody", mass=1100, drag=0.01, angularDrag=0.5, centerOfMass=[0, -0.3, 0]),
         box_collider([2.0, 1.3, 4.4], [0, 0.75, 0]),
-        comp("CarController", wheelObjects=["./AICars/%s/%s" % (name, w) for w in WHEEL_NAMES], maxSpeed=70),
+        comp("CarController", wheelObjects=["./AICars/%s/%s" % (name, w) for w in WHEEL_NAMES], maxSpeed=70,
+             **G.wheel_tuning(model)),
         comp("AIDriver", points=[r2(p) for p in route], loop=True, cruiseSpeed=cruise, cornerSpeed=7),
         comp("AudioSource", clip="engine", loop=True, spatial=True, volume=0.4, minDistance=3, maxDistance=40),
     ], kids, tag=tag, position=r2(pos), rotation=[0, yaw, 0], active=False)

@@ -57,7 +57,7 @@ public:
     int ColliderCount() const { return static_cast<int>(colliders_.size()); }
     // The Bullet world (vehicles, raycasters).
     btDiscreteDynamicsWorld* Native() const;
-    // Rays cast by the actions during a step (wheel rays): Bullet's answers, found faster.
+    // Short rays (the wheels', Raycast's): the answers of Bullet's own ray test, found through a grid.
     StepRayCaster& StepRays() const;
     // Applies pending additions and removals now (done at each step and raycast anyway).
     void Sync();

@@ -6,20 +6,21 @@
 
 namespace eng {
 
-// Short rays cast while a step's actions run (the vehicles' wheel rays), answered exactly as
-// btCollisionWorld::rayTest answers them without walking the broadphase trees for each ray.
-// At the first ray of a step the broadphase boxes of the world's objects (in `groups`) are put in
-// a hash grid over x-z; a ray then looks only at the objects listed in the cells under it (and
-// at the few objects too big for the grid, such as the city's mesh), tests each against its
-// broadphase box exactly as the broadphase does and casts against it exactly as rayTest does, a
-// triangle mesh through its MeshRayGrid. The same objects are tested with the same arithmetic,
-// so the closest hit is Bullet's own. Objects of the moving set come before the fixed set, as in
-// the broadphase; within a set only the order of exact ties could differ.
+// Short rays (the vehicles' wheel rays during a step, the scripts' rays between steps), answered
+// exactly as btCollisionWorld::rayTest answers them without walking the broadphase trees for each
+// ray. At the first ray after a change (each internal step, and every change the physics world
+// makes to Bullet's objects, calls Invalidate) the broadphase boxes of the world's objects in
+// `groups` go into a hash grid over x-z; a ray then looks only at the objects listed in the cells
+// under it (and at the few objects too big for the grid, such as the city's mesh), tests each
+// against its broadphase box exactly as the broadphase does and casts against it exactly as
+// rayTest does, a triangle mesh through its MeshRayGrid. The same objects are tested with the same
+// arithmetic, so the closest hit is Bullet's own. Objects of the moving set come before the fixed
+// set, as in the broadphase; within a set only the order of exact ties could differ.
 // Long rays, and callbacks whose mask reaches beyond `groups`, go to rayTest itself.
 class StepRayCaster {
 public:
     explicit StepRayCaster(int groups);
-    // The broadphase changed: the next ray takes a new snapshot (at the start of every step).
+    // The broadphase changed: the next ray takes a new snapshot.
     void Invalidate() { valid_ = false; }
     // The closest hits (as `cb` keeps them) along the ray, as world.rayTest(from, to, cb).
     // `world` must use a btDbvtBroadphase; cb.needsCollision must refuse objects outside its mask.

@@ -244,9 +244,16 @@ Object* UISystem::HandlerAt(Vec2 p) const {
 // ---- pointers ----
 
 void UISystem::OnInput() {
-    Layout();
-    ReleaseSubmit();
     auto& pointers = Input::Pointers();
+    // Hit tests and focus moves need this frame's layout. A frame with no new touch, no menu key
+    // and no focus to keep (driving with a pedal held) is laid out only once, at its end.
+    bool needLayout = focused_ != Handle{} || focusVisible_ || Input::Pressed(Action::UIUp) ||
+                      Input::Pressed(Action::UIDown) || Input::Pressed(Action::UILeft) ||
+                      Input::Pressed(Action::UIRight) || Input::Pressed(Action::UINext) ||
+                      Input::Pressed(Action::UISubmit);
+    for (size_t i = 0; i < pointers.size() && !needLayout; ++i) needLayout = pointers[i].pressed;
+    if (needLayout) Layout();
+    ReleaseSubmit();
     bool touched = false;
     for (size_t i = 0; i < pointers.size(); ++i) {
         const Pointer& p = pointers[i];

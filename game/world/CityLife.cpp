@@ -81,6 +81,10 @@ void CityLife::Dress(Object& car) {
         r->color = Vec4(1.0f);
         r->drawDistance = drawDistance;
         auto* cc = car.GetComponent<eng::CarController>();
+        if (cc && wheelPoints.size() >= 4 * (m + 1))
+            cc->wheelPositions.assign(wheelPoints.begin() + static_cast<std::ptrdiff_t>(4 * m),
+                                      wheelPoints.begin() + static_cast<std::ptrdiff_t>(4 * m + 4));
+        if (cc && m < wheelRadii.size()) cc->wheelRadius = wheelRadii[m];
         if (wheelNodes.size() == 4 && cc) {
             // The wheels as objects of their own, turned and steered by the controller.
             static const char* const kWheels[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
@@ -195,6 +199,8 @@ void CityLife::Describe(eng::FieldTable<CityLife>& t) {
     t.Field("carModels", &CityLife::carModels);
     t.Field("glassModels", &CityLife::glassModels);
     t.Field("wheelNodes", &CityLife::wheelNodes);
+    t.Field("wheelPoints", &CityLife::wheelPoints);
+    t.Field("wheelRadii", &CityLife::wheelRadii);
     t.Field("drawDistance", &CityLife::drawDistance);
     t.Field("engineHearing", &CityLife::engineHearing);
 }

@@ -27,6 +27,9 @@ public:
     std::vector<std::string> glassModels;  // the windows of each body (parallel; empty: none)
     std::vector<std::string> wheelNodes;   // the models' wheel nodes, front left, front right, rear
                                            // left, rear right: drawn turning (empty: part of the body)
+    std::vector<eng::Vec3> wheelPoints;    // each body's four wheel points for the car controller, in the
+                                           // order of wheelNodes (empty: the controller's own)
+    std::vector<float> wheelRadii;         // each body's tyre radius (empty: the controller's own)
     float drawDistance = 240.0f;           // of a spawned car's renderers
     float engineHearing = 55.0f;           // metres from the focus within which a spawned car's engine sounds
 

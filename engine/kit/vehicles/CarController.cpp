@@ -280,8 +280,13 @@ void CarController::LateUpdate() {
     for (int i = 0; i < n; ++i) {
         Object* w = wheelObjects[i].Get();
         if (!w) continue;
+        // Bullet's pose update clears the wheel's contact flag, which only the next step's ray
+        // sets again: keep it, so WheelsOnGround() still answers between steps.
+        btWheelInfo& info = vehicle_->getWheelInfo(i);
+        const bool inContact = info.m_raycastInfo.m_isInContact;
         vehicle_->updateWheelTransform(i, true);
-        const btTransform& t = vehicle_->getWheelInfo(i).m_worldTransform;
+        info.m_raycastInfo.m_isInContact = inContact;
+        const btTransform& t = info.m_worldTransform;
         btQuaternion q = t.getRotation();
         w->SetPosition(Vec3(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()));
         w->SetRotation(Quat(q.w(), q.x(), q.y(), q.z()));

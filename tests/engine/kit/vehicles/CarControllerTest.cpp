@@ -166,6 +166,18 @@ TEST_F(VehicleFixture, MissingWheelPositionsFallBackToTheDefaultWheels) {
     EXPECT_GT(car->SpeedKmh(), 20.0f);
 }
 
+TEST_F(VehicleFixture, PosedWheelObjectsKeepTheWheelsOnTheGroundBetweenSteps) {
+    CarController* car = Car();
+    car->wheelObjects.Resize(4);
+    for (int i = 0; i < 4; ++i) car->wheelObjects[i] = world->CreateObject("Wheel");
+    Input::SetHeld(Action::Throttle, true);
+    Seconds(2.0f);
+    EXPECT_EQ(car->WheelsOnGround(), 4);  // read after LateUpdate posed the wheel objects
+    const Vec3 wheel = car->wheelObjects[0]->Position(), body = car->GetObject().Position();
+    EXPECT_LT(wheel.y, body.y + 0.5f);
+    EXPECT_LT(glm::length(Vec2(wheel.x, wheel.z) - Vec2(body.x, body.z)), 3.0f);
+}
+
 std::vector<uint32_t> DriveRun() {
     Time::Reset();
     Input::Reset();
