@@ -23,6 +23,8 @@ void SkinnedMeshRenderer::Resolve() {
     meshId_ = placeholderId_ = skin_ = -1;
     jointCount_ = 0;
     joints_.fill(Mat4(1.0f));
+    poseWriter_ = nullptr;  // a pose of the old model: its animator poses the new one afresh
+    poseSource_ = nullptr;
     meshId_ = mesh.empty() ? -1 : SkinnedMeshLibrary::File(mesh);
     if (meshId_ < 0) {
         placeholderId_ = MeshLibrary::Placeholder(kPlaceholderSize);

@@ -11,7 +11,9 @@
 namespace eng {
 
 // Draws a skinned glTF mesh at its object, its vertices moved by a palette of joint matrices
-// (written each frame by an Animator; the bind pose until then).
+// (the bind pose until an Animator poses it). An animator does not write the palette every frame:
+// it leaves a pose pending, and the palette is worked out the first time it is asked for after
+// that, so a character nobody draws (culled, or headless) costs no sampling at all.
 class SkinnedMeshRenderer : public Component {
 public:
     static constexpr int kMaxJoints = 64;
@@ -23,9 +25,30 @@ public:
 
     // Number of joints of the skin in use (0 when the mesh has no skin or could not be read).
     int JointCount();
-    // Model-space joint matrices times inverse bind, one per joint (kMaxJoints entries).
-    Mat4* JointMatrices() { return joints_.data(); }
-    const Mat4* JointMatrices() const { return joints_.data(); }
+    // Model-space joint matrices times inverse bind, one per joint (kMaxJoints entries); a pending
+    // pose is evaluated first.
+    Mat4* JointMatrices() {
+        EvaluatePendingPose();
+        return joints_.data();
+    }
+
+    // Writes the palette of a pending pose: called with `source` and this renderer, at most once
+    // per pose left pending.
+    using PoseWriter = void (*)(void* source, SkinnedMeshRenderer& target);
+    // Leaves a pose pending, written by `writer` when the palette is next asked for (replaces one
+    // still pending).
+    void SetPendingPose(PoseWriter writer, void* source) {
+        poseWriter_ = writer;
+        poseSource_ = source;
+    }
+    // Drops the pending pose of `source` (one going away or posing another renderer).
+    void ForgetPoseSource(const void* source) {
+        if (poseSource_ != source) return;
+        poseWriter_ = nullptr;
+        poseSource_ = nullptr;
+    }
+    // True while a pose is left pending (not asked for yet).
+    bool PosePending() const { return poseWriter_ != nullptr; }
     // The model read from `mesh` (nodes, skin, clips); nullptr when unreadable.
     const Model* GetModel();
     // Skinned mesh id in the SkinnedMeshLibrary; -1 when unreadable (a placeholder is drawn).
@@ -49,6 +72,12 @@ public:
 
 private:
     void Resolve();
+    void EvaluatePendingPose() {
+        if (!poseWriter_) return;
+        PoseWriter w = poseWriter_;
+        poseWriter_ = nullptr;  // the writer fills the palette through JointMatrices()
+        w(poseSource_, *this);
+    }
     bool resolved_ = false;
     std::string resolvedMesh_;  // `mesh` when it was resolved (a change resolves again)
     const Model* model_ = nullptr;
@@ -57,6 +86,8 @@ private:
     int skin_ = -1;
     int jointCount_ = 0;
     std::array<Mat4, kMaxJoints> joints_{};
+    PoseWriter poseWriter_ = nullptr;  // set while a pose is pending
+    void* poseSource_ = nullptr;
     int liveIndex_ = -1;
     static inline std::vector<SkinnedMeshRenderer*> live_;
 };

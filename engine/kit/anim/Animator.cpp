@@ -52,6 +52,10 @@ bool Animator::GetBool(std::string_view name) const {
     return false;
 }
 
+Animator::~Animator() {
+    if (SkinnedMeshRenderer* r = target_.Get()) r->ForgetPoseSource(this);
+}
+
 void Animator::Awake() {
     rest_ = GetObject().local;
     Bind();
@@ -64,6 +68,7 @@ void Animator::Start() {
 
 void Animator::Bind() {
     SkinnedMeshRenderer* r = GetObject().GetComponentInChildren<SkinnedMeshRenderer>();
+    if (SkinnedMeshRenderer* old = target_.Get(); old && old != r) old->ForgetPoseSource(this);
     target_ = r;
     model_ = r ? r->GetModel() : nullptr;
     if (!model_) return;
@@ -75,7 +80,7 @@ void Animator::Bind() {
     fade_ = 1.0f;
     thenClip_ = -1;
     StartClip(model_->FindClip(clip), 0.0f, true);
-    WriteJoints();
+    PoseLater();
 }
 
 std::string_view Animator::CurrentClip() const {
@@ -166,7 +171,7 @@ void Animator::Update() {
         int next = thenClip_;
         StartClip(next, thenFade_, true);
     }
-    WriteJoints();
+    PoseLater();
 }
 
 void Animator::Sample(const Layer& layer, float weight, bool first) {
@@ -195,21 +200,37 @@ void Animator::Sample(const Layer& layer, float weight, bool first) {
     }
 }
 
-void Animator::WriteJoints() {
+void Animator::PoseLater() {
     SkinnedMeshRenderer* target = target_.Get();
     if (!model_ || !target || cur_.clip < 0) return;
-    if (prev_.clip >= 0) {
-        Sample(prev_, 1.0f, true);
-        Sample(cur_, fade_, false);
+    poseCur_ = cur_;
+    posePrev_ = prev_;
+    poseFade_ = fade_;
+    posed_ = target;
+    target->SetPendingPose(&Animator::WritePose, this);
+}
+
+void Animator::WritePose(void* self, SkinnedMeshRenderer& target) {
+    auto* a = static_cast<Animator*>(self);
+    // Only a pose of the model it was left for (the renderer drops it when its mesh changes).
+    if (a->model_ && a->posed_ == &target && a->target_.Get() == &target && target.GetModel() == a->model_)
+        a->WriteJoints(target);
+}
+
+void Animator::WriteJoints(SkinnedMeshRenderer& target) {
+    ++evaluations_;
+    if (posePrev_.clip >= 0) {
+        Sample(posePrev_, 1.0f, true);
+        Sample(poseCur_, poseFade_, false);
     } else {
-        Sample(cur_, 1.0f, true);
+        Sample(poseCur_, 1.0f, true);
     }
     ComposeWorld(*model_, locals_.data(), world_.data());
-    int skinIndex = target->SkinIndex();
+    int skinIndex = target.SkinIndex();
     if (skinIndex < 0) return;
     const ModelSkin& skin = model_->skins[static_cast<size_t>(skinIndex)];
-    Mat4* out = target->JointMatrices();
-    const int count = target->JointCount();
+    Mat4* out = target.JointMatrices();
+    const int count = target.JointCount();
     for (int j = 0; j < count; ++j)
         out[j] =
             world_[static_cast<size_t>(skin.joints[static_cast<size_t>(j)])] * skin.inverseBind[static_cast<size_t>(j)];

@@ -18,7 +18,9 @@ class FieldTable;
 // a pose: while `poseParameter` is true the object eases from its rest pose towards the rest
 // pose moved by `poseOffset` and turned by `poseRotation`, and back when it turns false.
 // With a SkinnedMeshRenderer on its object or a child it also plays the model's clips, cross-fading
-// from one to the next, and writes the joint matrices each frame.
+// from one to the next. Its clocks and fades move on every frame; the pose itself (sampling the
+// clips, the node hierarchy, the joint palette) is left pending on the renderer and worked out
+// only when the palette is asked for, for exactly the clip times and fade of that frame.
 class Animator : public Component {
 public:
     std::string poseParameter;  // empty: no pose
@@ -51,7 +53,10 @@ public:
     float ClipTime() const { return cur_.time; }
     // The skinned renderer it drives; nullptr when there is none.
     SkinnedMeshRenderer* Target() const { return target_.Get(); }
+    // Poses worked out so far (each one a sampling of the clips and a palette written).
+    unsigned PoseEvaluations() const { return evaluations_; }
 
+    ~Animator() override;
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -68,7 +73,10 @@ private:
     void Bind();
     void StartClip(int index, float fadeSeconds, bool loop);
     void Sample(const Layer& layer, float weight, bool first);
-    void WriteJoints();
+    // Keeps the clip times and fade of now and leaves that pose pending on the renderer.
+    void PoseLater();
+    static void WritePose(void* self, SkinnedMeshRenderer& target);
+    void WriteJoints(SkinnedMeshRenderer& target);
 
     std::vector<std::pair<std::string, bool>> bools_;
     Transform rest_;
@@ -84,6 +92,11 @@ private:
     std::vector<Transform> locals_;  // node locals being built this frame
     std::vector<Transform> sample_;  // one clip's sample before blending
     std::vector<Mat4> world_;        // model-space node matrices
+    // The pose left pending: the layers and fade as they stood when it was left.
+    Layer poseCur_, posePrev_;
+    float poseFade_ = 1.0f;
+    SkinnedMeshRenderer* posed_ = nullptr;  // the renderer it is pending on (checked through target_)
+    unsigned evaluations_ = 0;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Input.h"
@@ -36,6 +37,11 @@ void SwapDefault(T& field, const T& carValue, const T& quadValue) {
 }
 
 }  // namespace
+
+struct CarController::NativeVehicle {
+    std::optional<VehicleRaycaster> raycaster;
+    std::optional<btRaycastVehicle> vehicle;
+};
 
 CarController::CarController() {
     wheelPositions = CarWheels();
@@ -99,7 +105,8 @@ void CarController::BuildVehicle() {
     RigidBody* rb = body_.Get();
     btRigidBody* chassis = rb->Native();
     btDiscreteDynamicsWorld* world = physics_->Native();
-    raycaster_ = std::make_unique<VehicleRaycaster>(world, chassis, &physics_->StepRays());
+    if (!native_) native_ = std::make_unique<NativeVehicle>();
+    raycaster_ = &native_->raycaster.emplace(world, chassis, &physics_->StepRays());
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = suspensionStiffness;
     tuning.m_suspensionCompression = suspensionCompression;
@@ -107,7 +114,7 @@ void CarController::BuildVehicle() {
     tuning.m_maxSuspensionTravelCm = suspensionRestLength * 100.0f;
     tuning.m_frictionSlip = tyreGrip;
     tuning.m_maxSuspensionForce = maxSuspensionForce;
-    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster_.get());
+    vehicle_ = &native_->vehicle.emplace(tuning, chassis, raycaster_);
     vehicle_->setCoordinateSystem(0, 1, 2);
     Vec3 com = rb->centerOfMass;
     if (wheelPositions.size() < 3) {
@@ -122,13 +129,17 @@ void CarController::BuildVehicle() {
         w.m_rollInfluence = rollInfluence;
     }
     chassis->setActivationState(DISABLE_DEACTIVATION);
-    world->addAction(vehicle_.get());
+    world->addAction(vehicle_);
 }
 
 void CarController::DropVehicle() {
-    if (vehicle_ && physics_) physics_->Native()->removeAction(vehicle_.get());
-    vehicle_.reset();
-    raycaster_.reset();
+    if (vehicle_ && physics_) physics_->Native()->removeAction(vehicle_);
+    if (native_) {
+        native_->vehicle.reset();
+        native_->raycaster.reset();
+    }
+    vehicle_ = nullptr;
+    raycaster_ = nullptr;
 }
 
 void CarController::EngineOn() {

@@ -110,8 +110,13 @@ private:
 
     Ref<RigidBody> body_;
     PhysicsWorld* physics_ = nullptr;
-    std::unique_ptr<VehicleRaycaster> raycaster_;
-    std::unique_ptr<btRaycastVehicle> vehicle_;
+    // Bullet's vehicle and its ray caster live in storage made with the first vehicle and kept
+    // for the controller's life: a car switched off and on again (traffic far away) rebuilds them
+    // in place, without touching the heap.
+    struct NativeVehicle;
+    std::unique_ptr<NativeVehicle> native_;
+    VehicleRaycaster* raycaster_ = nullptr;
+    btRaycastVehicle* vehicle_ = nullptr;
     float externalThrottle_ = 0.0f, externalSteer_ = 0.0f;
     bool externalHandbrake_ = false;
     bool external_ = false;

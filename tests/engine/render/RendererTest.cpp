@@ -10,6 +10,7 @@
 #include "engine/core/Device.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/kit/anim/Animator.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
@@ -254,6 +255,45 @@ TEST_F(RendererTest, SkinnedMeshesFollowTheirJointsAndLeaveOtherDrawsAlone) {
     Vec3 box = at(Vec3(-3, 0, 8.9f));
     EXPECT_GT(box.g, 0.9f);
     EXPECT_LT(box.r + box.b, 0.1f);
+}
+
+// Animated characters are posed for the frames they are drawn in, and never when culled.
+TEST_F(RendererTest, OnlyDrawnSkinnedCharactersArePosed) {
+    struct Case {
+        const char* name;
+        Vec3 at;
+        float drawDistance;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"in view", Vec3(0, -1, 6), 0.0f, true},
+        {"behind the camera", Vec3(0, -1, -6), 0.0f, false},
+        {"past its draw distance", Vec3(0, -1, 30), 10.0f, false},
+        {"within its draw distance", Vec3(2, -1, 8), 10.0f, true},
+    };
+    std::vector<Animator*> animators;
+    for (const Case& c : cases) {
+        Object* person = world_->CreateObject(c.name);
+        person->SetPosition(c.at);
+        auto* a = person->AddComponent<Animator>();
+        a->clip = "walk";
+        auto* skinned = person->AddComponent<SkinnedMeshRenderer>();
+        skinned->mesh = std::string(SC_SOURCE_DIR) + "/tests/fixtures/models/two_bone.glb";
+        skinned->castShadow = false;
+        skinned->drawDistance = c.drawDistance;
+        animators.push_back(a);
+    }
+    constexpr int kFrames = 4;
+    for (int f = 0; f < kFrames; ++f) {
+        world_->Frame(1.0f / 60.0f);
+        renderer_->Render(W, H, nullptr);
+        renderer_->Render(W, H, nullptr);  // drawn twice in a frame: posed once
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(animators[i]->PoseEvaluations(), cases[i].drawn ? static_cast<unsigned>(kFrames) : 0u);
+    }
+    EXPECT_EQ(renderer_->LastStats().instances, 2);
 }
 
 TEST_F(RendererTest, AnUnreadableSkinnedModelDrawsItsPlaceholder) {

@@ -1,10 +1,13 @@
 // The animator's clips on a skinned model (tests/fixtures/models/two_bone.glb: a column of two
 // boxes on joints "Lower" and "Upper"): sampling at key times, cross-fades, a clip played once
-// then another, clips that do not exist, scaled time, and frames that allocate nothing.
+// then another, clips that do not exist, scaled time, poses worked out only when asked for,
+// and frames that allocate nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -212,6 +215,143 @@ TEST_F(AnimatorClips, PlayBeforeActivationStartsThatClipAndALostModelStopsClips)
     Frames(2);
 }
 
+// A pose asked for after many frames is the very palette (bit for bit) of one asked for after
+// every frame: the clocks and fades run on either way, and the pose is that of the last frame
+// even when a clip is started after it and before the palette is read.
+TEST_F(AnimatorClips, APoseAskedForLateIsThePoseOfEveryFrame) {
+    using Step = std::pair<int, std::function<void(Animator*)>>;  // after that many frames
+    struct Case {
+        const char* name;
+        const char* start;
+        int frames;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"looped walk, wrapped", "walk", 75, {}},
+        {"step keys", "jump", 40, {}},
+        {"mid cross-fade", "idle", 20, {{5, [](Animator* a) { a->Play("walk", 0.5f); }}}},
+        {"fade ended", "idle", 40, {{5, [](Animator* a) { a->Play("walk", 0.5f); }}}},
+        {"fade over a fade",
+         "idle",
+         30,
+         {{5, [](Animator* a) { a->Play("walk", 0.5f); }}, {15, [](Animator* a) { a->Play("jump", 0.3f); }}}},
+        {"once, mid hand-over", "walk", 34, {{3, [](Animator* a) { a->PlayOnce("punch", "walk", 0.1f); }}}},
+        {"once, then clip missing", "idle", 60, {{0, [](Animator* a) { a->PlayOnce("punch", "nothing", 0.0f); }}}},
+        {"scaled speed", "walk", 50, {{10, [](Animator* a) { a->speed = 1.7f; }}}},
+        {"paused",
+         "walk",
+         40,
+         {{10, [](Animator*) { Time::timeScale = 0.0f; }}, {30, [](Animator*) { Time::timeScale = 1.0f; }}}},
+        {"started after the last frame", "walk", 25, {{25, [](Animator* a) { a->Play("jump", 0.0f); }}}},
+        {"faded after the last frame", "walk", 25, {{25, [](Animator* a) { a->PlayOnce("punch", "idle"); }}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Time::Reset();
+        Animator* late = Person(std::string("Late ") + c.name, c.start);
+        Animator* eager = Person(std::string("Eager ") + c.name, c.start);
+        auto stepsAt = [&](int frame) {
+            for (const auto& [at, step] : c.steps)
+                if (at == frame) {
+                    step(late);
+                    step(eager);
+                }
+        };
+        for (int f = 0;; ++f) {
+            eager->Target()->JointMatrices();  // read after every frame, before that frame's steps
+            stepsAt(f);
+            if (f == c.frames) break;
+            world.Frame(1.0f / 60.0f);
+        }
+        EXPECT_EQ(late->PoseEvaluations(), 0u);
+        const int joints = late->Target()->JointCount();
+        ASSERT_EQ(joints, 2);
+        const Mat4* got = late->Target()->JointMatrices();
+        const Mat4* want = eager->Target()->JointMatrices();
+        for (int j = 0; j < joints; ++j)
+            for (int col = 0; col < 4; ++col)
+                for (int row = 0; row < 4; ++row)
+                    EXPECT_EQ(got[j][col][row], want[j][col][row])
+                        << "joint " << j << " [" << col << "][" << row << "]";
+        EXPECT_EQ(late->PoseEvaluations(), 1u);
+        EXPECT_EQ(late->CurrentClip(), eager->CurrentClip());
+        EXPECT_EQ(late->ClipTime(), eager->ClipTime());
+        EXPECT_EQ(late->FadeWeight(), eager->FadeWeight());
+    }
+    Time::timeScale = 1.0f;
+}
+
+TEST_F(AnimatorClips, APoseIsWorkedOutOnlyWhenAskedForAndOnceAFrame) {
+    Animator* a = Person("P", "walk");
+    SkinnedMeshRenderer* r = a->Target();
+    Frames(100);
+    EXPECT_EQ(a->PoseEvaluations(), 0u) << "nobody asked: no sampling";
+    EXPECT_TRUE(r->PosePending());
+    EXPECT_NEAR(a->ClipTime(), 100.0f / 60.0f - 1.0f, 0.02f) << "the clock ran on all the same";
+    r->JointMatrices();
+    r->JointMatrices();
+    EXPECT_EQ(a->PoseEvaluations(), 1u) << "asked twice in a frame";
+    EXPECT_FALSE(r->PosePending());
+    Frames(1);
+    EXPECT_EQ(a->PoseEvaluations(), 1u);
+    for (int i = 0; i < 3; ++i) r->JointMatrices();
+    EXPECT_EQ(a->PoseEvaluations(), 2u);
+    // Starting a clip between frames poses nothing by itself.
+    a->Play("jump", 0.2f);
+    a->PlayOnce("punch", "idle");
+    EXPECT_EQ(a->PoseEvaluations(), 2u);
+    EXPECT_FALSE(r->PosePending());
+}
+
+// The renderer keeps a pending pose by a plain pointer: an animator destroyed or moved to another
+// model must not be called, and a pose left for the old model must not land on the new one.
+TEST_F(AnimatorClips, APendingPoseOutlivesNeitherItsAnimatorNorItsModel) {
+    const Mat4 bind0 = [&] {
+        Object* o = world.CreateObject("BindOnly");
+        auto* r = o->AddComponent<SkinnedMeshRenderer>();
+        r->mesh = kTwoBone;
+        return r->JointMatrices()[0];
+    }();
+
+    // The animator's object destroyed after its model was hung elsewhere: the model keeps the
+    // palette it had.
+    Animator* a = Person("Gone", "walk");
+    SkinnedMeshRenderer* r = a->Target();
+    Frames(30);
+    r->JointMatrices();
+    const Mat4 posed0 = r->JointMatrices()[0];
+    EXPECT_NE(posed0, bind0);
+    Frames(5);
+    ASSERT_TRUE(r->PosePending());
+    r->GetObject().SetParent(nullptr);
+    world.DestroyImmediate(&a->GetObject());
+    EXPECT_FALSE(r->PosePending());
+    EXPECT_EQ(r->JointMatrices()[0], posed0);
+    Frames(2);
+    EXPECT_EQ(r->JointMatrices()[0], posed0);
+
+    // The renderer's mesh changed under a pending pose: that pose is dropped; the model, read
+    // again, starts in its bind pose and the animator poses it from the next frame.
+    Animator* b = Person("Swapped", "walk");
+    SkinnedMeshRenderer* rb = b->Target();
+    Frames(30);
+    ASSERT_TRUE(rb->PosePending());
+    rb->mesh = "assets/models/no_such_person.glb";
+    EXPECT_EQ(rb->GetModel(), nullptr);
+    EXPECT_FALSE(rb->PosePending());
+    Frames(2);
+    EXPECT_FALSE(rb->PosePending()) << "no model: nothing to pose";
+    EXPECT_EQ(b->CurrentClip(), "");
+    rb->mesh = kTwoBone;
+    EXPECT_EQ(rb->JointMatrices()[0], bind0);
+    EXPECT_EQ(b->PoseEvaluations(), 0u);
+    b->Play("walk", 0.0f);
+    Frames(30);
+    EXPECT_EQ(b->CurrentClip(), "walk");
+    EXPECT_EQ(rb->JointMatrices()[0], posed0) << "walk 0.5 s in, as the first one was";
+    EXPECT_EQ(b->PoseEvaluations(), 1u);
+}
+
 TEST_F(AnimatorClips, AnimatedFramesAllocateNothing) {
     std::vector<Animator*> people;
     for (int i = 0; i < 25; ++i) people.push_back(Person("P" + std::to_string(i), i % 2 ? "walk" : "idle"));
@@ -224,6 +364,8 @@ TEST_F(AnimatorClips, AnimatedFramesAllocateNothing) {
                 if (i % 3 == 1) people[i]->PlayOnce("punch", "idle");
             }
         world.Frame(1.0f / 60.0f);
+        // Some drawn (their poses worked out), some not.
+        for (size_t i = 0; i < people.size(); i += 2) people[i]->Target()->JointMatrices();
     }
     EXPECT_EQ(alloc_counter::ThisThread() - before, 0u);
 }
