@@ -20,6 +20,7 @@ struct Args {
     std::string scene = "Sandbox";
     std::string setup;  // scenario played before measuring
     double seconds = 60;
+    int memoryMb = 0;  // device memory the game sees (0: the machine's); picks the city's density
 };
 
 inline Args ParseArgs(int argc, char** argv) {
@@ -30,6 +31,8 @@ inline Args ParseArgs(int argc, char** argv) {
             a.setup = argv[++i];
         else if (s == "--seconds" && i + 1 < argc)
             a.seconds = std::atof(argv[++i]);
+        else if (s == "--memory-mb" && i + 1 < argc)
+            a.memoryMb = std::atoi(argv[++i]);
         else
             a.scene = s;
     }
@@ -64,6 +67,7 @@ inline eng::RunOptions Options(const Args& a) {
     o.headless = true;
     o.quiet = true;
     o.firstScene = a.scene;
+    if (a.memoryMb > 0) o.memoryMb = a.memoryMb;
     // Every run starts from a fresh saved state (a first run of the game), removed at exit.
     static const std::string dir = [] {
         std::string d = "/tmp/siren-city-bench-" + std::to_string(::getpid());

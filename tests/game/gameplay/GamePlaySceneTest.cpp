@@ -21,6 +21,7 @@
 #include "game/platform/CarControllerService.h"
 #include "game/world/DriveExitSys.h"
 #include "tests/game/FakeAdService.h"
+#include "tests/game/ShippedScene.h"
 
 using eng::Object;
 using eng::Vec3;
@@ -29,41 +30,14 @@ namespace {
 
 const Vec3 kSpawn(-935.04f, 33.33f, -306.8337f);
 
-class GamePlaySceneTest : public ::testing::Test {
+class GamePlaySceneTest : public ::testing::Test, protected ShippedScene {
 protected:
-    void SetUp() override {
-        DriveExitSys::ResetStatics();
-        GameManager::Instance = nullptr;
-        GameManager::LevelNo = 0;
-        GameManager::Chopperget = false;
-        VehicleSelection::_index = 0;
-        AdService::SetInstance(&ads);
-        eng::EngineHost::registerGameTypes = [] { RegisterGameTypes(); };
-        eng::RunOptions o;
-        o.headless = true;
-        o.quiet = true;
-        o.firstScene = "GamePlay";
-        o.memoryMb = 8192;
-        o.dataDir = ::testing::TempDir() + "siren-city-gameplay-scene";
-        host = std::make_unique<eng::EngineHost>(o);
-        booted = host->Boot();
-        if (!booted)
-            for (auto& p : eng::SceneManager::Instance().Problems()) ADD_FAILURE() << p.ToString();
-    }
-    void TearDown() override {
-        host.reset();
-        AdService::SetInstance(nullptr);
-        eng::Device::SetSystemMemoryMB(0);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) host->Frame(1.0f / 60.0f);
-    }
+    void SetUp() override { booted = BootShipped({.dataDir = "siren-city-gameplay-scene"}); }
+    void TearDown() override { ShutDownShipped(); }
     void Run(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
     Object* Find(const char* path) { return host->GetWorld().Find(path); }
     GameManager* Gm() { return GameManager::Instance.Get(); }
 
-    FakeAdService ads;
-    std::unique_ptr<eng::EngineHost> host;
     bool booted = false;
 };
 

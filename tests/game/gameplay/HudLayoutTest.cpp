@@ -22,6 +22,7 @@
 #include "game/platform/AdService.h"
 #include "game/world/DriveExitSys.h"
 #include "tests/game/FakeAdService.h"
+#include "tests/game/ShippedScene.h"
 
 using eng::Object;
 
@@ -135,38 +136,19 @@ void Touchable(Object* o, std::vector<Object*>& out) {
     for (int i = 0; i < o->ChildCount(); ++i) Touchable(&o->Child(i), out);
 }
 
-class HudLayoutTest : public ::testing::TestWithParam<std::tuple<int, int>> {
+class HudLayoutTest : public ::testing::TestWithParam<std::tuple<int, int>>, protected ShippedScene {
 protected:
     void SetUp() override {
-        DriveExitSys::ResetStatics();
-        GameManager::Instance = nullptr;
-        GameManager::LevelNo = 0;
-        GameManager::Chopperget = false;
-        VehicleSelection::_index = 0;
-        AdService::SetInstance(&ads);
-        eng::EngineHost::registerGameTypes = [] { RegisterGameTypes(); };
-        eng::RunOptions o;
-        o.headless = true;
-        o.quiet = true;
-        o.firstScene = "GamePlay";
-        o.memoryMb = 8192;
-        std::tie(o.width, o.height) = GetParam();
-        o.dataDir = ::testing::TempDir() + "siren-city-hud-layout";
-        host = std::make_unique<eng::EngineHost>(o);
-        ASSERT_TRUE(host->Boot());
+        ASSERT_TRUE(BootShipped(
+            {.width = std::get<0>(GetParam()), .height = std::get<1>(GetParam()), .dataDir = "siren-city-hud-layout"}));
         host->Frame(1.0f / 60.0f);
     }
     void TearDown() override {
-        host.reset();
-        AdService::SetInstance(nullptr);
-        eng::Device::SetSystemMemoryMB(0);
+        ShutDownShipped();
         eng::Screen::width = 1280;
         eng::Screen::height = 720;
     }
     Object* Find(const char* path) { return host->GetWorld().Find(path); }
-
-    FakeAdService ads;
-    std::unique_ptr<eng::EngineHost> host;
 };
 
 TEST_P(HudLayoutTest, NoTouchControlOverlapsAnotherOrLeavesTheScreenInAnyState) {

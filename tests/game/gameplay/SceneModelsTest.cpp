@@ -29,6 +29,7 @@
 #include "game/platform/AdService.h"
 #include "game/world/DriveExitSys.h"
 #include "tests/game/FakeAdService.h"
+#include "tests/game/ShippedScene.h"
 
 using eng::Object;
 
@@ -43,29 +44,10 @@ std::vector<std::string> Split(const std::string& list) {
     return out;
 }
 
-class SceneModelsTest : public ::testing::Test {
+class SceneModelsTest : public ::testing::Test, protected ShippedScene {
 protected:
-    void SetUp() override {
-        DriveExitSys::ResetStatics();
-        GameManager::Instance = nullptr;
-        GameManager::LevelNo = 0;
-        VehicleSelection::_index = 0;
-        AdService::SetInstance(&ads);
-        eng::EngineHost::registerGameTypes = [] { RegisterGameTypes(); };
-        eng::RunOptions o;
-        o.headless = true;
-        o.quiet = true;
-        o.firstScene = "GamePlay";
-        o.memoryMb = 8192;
-        o.dataDir = ::testing::TempDir() + "siren-city-scene-models";
-        host = std::make_unique<eng::EngineHost>(o);
-        ASSERT_TRUE(host->Boot());
-    }
-    void TearDown() override {
-        host.reset();
-        AdService::SetInstance(nullptr);
-        eng::Device::SetSystemMemoryMB(0);
-    }
+    void SetUp() override { ASSERT_TRUE(BootShipped({.dataDir = "siren-city-scene-models"})); }
+    void TearDown() override { ShutDownShipped(); }
     Object* Find(const std::string& path) { return host->GetWorld().Find(path); }
 
     // How many times each mesh node of `body`'s model is drawn by `body` and by `parts` (renderers
@@ -101,9 +83,6 @@ protected:
         }
         return count;
     }
-
-    FakeAdService ads;
-    std::unique_ptr<eng::EngineHost> host;
 };
 
 TEST_F(SceneModelsTest, EachVehiclesWheelsAreDrawnOnceByTheWheelObjectsWhereTheModelHasThem) {

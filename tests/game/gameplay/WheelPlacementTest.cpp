@@ -31,6 +31,7 @@
 #include "game/platform/AdService.h"
 #include "game/world/DriveExitSys.h"
 #include "tests/game/FakeAdService.h"
+#include "tests/game/ShippedScene.h"
 
 using eng::Object;
 using eng::Vec3;
@@ -47,30 +48,13 @@ struct Vehicle {
     bool stands;
 };
 
-class WheelPlacementTest : public ::testing::Test {
+class WheelPlacementTest : public ::testing::Test, protected ShippedScene {
 protected:
     void SetUp() override {
-        DriveExitSys::ResetStatics();
-        GameManager::Instance = nullptr;
-        GameManager::LevelNo = 0;
-        VehicleSelection::_index = 0;
-        AdService::SetInstance(&ads);
-        eng::EngineHost::registerGameTypes = [] { RegisterGameTypes(); };
-        eng::RunOptions o;
-        o.headless = true;
-        o.quiet = true;
-        o.firstScene = "GamePlay";
-        o.memoryMb = 8192;
-        o.dataDir = ::testing::TempDir() + "siren-city-wheel-placement";
-        host = std::make_unique<eng::EngineHost>(o);
-        ASSERT_TRUE(host->Boot());
+        ASSERT_TRUE(BootShipped({.dataDir = "siren-city-wheel-placement"}));
         host->Frame(1.0f / 60.0f);
     }
-    void TearDown() override {
-        host.reset();
-        AdService::SetInstance(nullptr);
-        eng::Device::SetSystemMemoryMB(0);
-    }
+    void TearDown() override { ShutDownShipped(); }
 
     // The cars the traffic groups built, one of each body (CityLife gives them out in turn).
     std::vector<Vehicle> SpawnedCars() {
@@ -105,9 +89,6 @@ protected:
         for (const eng::MeshVertex& v : mesh.vertices) r = std::max(r, std::hypot(v.position.y, v.position.z));
         return r;
     }
-
-    FakeAdService ads;
-    std::unique_ptr<eng::EngineHost> host;
 };
 
 TEST_F(WheelPlacementTest, EveryPosedWheelSitsOnTheModelsWheelAtRest) {

@@ -18,6 +18,7 @@
 #include "game/platform/AdService.h"
 #include "game/world/DriveExitSys.h"
 #include "tests/game/FakeAdService.h"
+#include "tests/game/ShippedScene.h"
 
 using eng::Object;
 
@@ -31,32 +32,13 @@ struct DeviceCase {
     int people;    // walking on the pavements
 };
 
-class DenseCity : public ::testing::TestWithParam<DeviceCase> {
+class DenseCity : public ::testing::TestWithParam<DeviceCase>, protected ShippedScene {
 protected:
     void SetUp() override {
-        DriveExitSys::ResetStatics();
-        GameManager::Instance = nullptr;
-        VehicleSelection::_index = 0;
-        AdService::SetInstance(&ads);
-        eng::EngineHost::registerGameTypes = [] { RegisterGameTypes(); };
-        eng::RunOptions o;
-        o.headless = true;
-        o.quiet = true;
-        o.firstScene = "GamePlay";
-        o.memoryMb = GetParam().memoryMb;
-        o.dataDir = ::testing::TempDir() + "siren-city-dense-city-" + GetParam().name;
-        host = std::make_unique<eng::EngineHost>(o);
-        booted = host->Boot();
-        if (!booted)
-            for (auto& p : eng::SceneManager::Instance().Problems()) ADD_FAILURE() << p.ToString();
+        booted = BootShipped(
+            {.memoryMb = GetParam().memoryMb, .dataDir = std::string("siren-city-dense-city-") + GetParam().name});
     }
-    void TearDown() override {
-        host.reset();
-        AdService::SetInstance(nullptr);
-        eng::Device::SetSystemMemoryMB(0);
-    }
-    FakeAdService ads;
-    std::unique_ptr<eng::EngineHost> host;
+    void TearDown() override { ShutDownShipped(); }
     bool booted = false;
 };
 

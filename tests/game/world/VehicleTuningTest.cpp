@@ -22,6 +22,7 @@
 #include "game/platform/AdService.h"
 #include "game/world/DriveExitSys.h"
 #include "tests/game/FakeAdService.h"
+#include "tests/game/ShippedScene.h"
 
 using eng::Object;
 using eng::Vec3;
@@ -35,33 +36,13 @@ struct Sprint {
     float seconds = -1.0f;  // time to the target (-1: never within the limit)
 };
 
-class VehicleTuningTest : public ::testing::Test {
+class VehicleTuningTest : public ::testing::Test, protected ShippedScene {
 protected:
     void SetUp() override {
-        DriveExitSys::ResetStatics();
-        GameManager::Instance = nullptr;
-        GameManager::LevelNo = 0;
-        VehicleSelection::_index = 0;
-        AdService::SetInstance(&ads);
-        eng::EngineHost::registerGameTypes = [] { RegisterGameTypes(); };
-        eng::RunOptions o;
-        o.headless = true;
-        o.quiet = true;
-        o.firstScene = "GamePlay";
-        o.memoryMb = 8192;
-        o.dataDir = ::testing::TempDir() + "siren-city-vehicle-tuning";
-        host = std::make_unique<eng::EngineHost>(o);
-        ASSERT_TRUE(host->Boot());
+        ASSERT_TRUE(BootShipped({.dataDir = "siren-city-vehicle-tuning"}));
         host->Frame(1.0f / 60.0f);
     }
-    void TearDown() override {
-        host.reset();
-        AdService::SetInstance(nullptr);
-        eng::Device::SetSystemMemoryMB(0);
-    }
-
-    FakeAdService ads;
-    std::unique_ptr<eng::EngineHost> host;
+    void TearDown() override { ShutDownShipped(); }
 };
 
 TEST_F(VehicleTuningTest, EachVehiclePullsAwayAtItsOwnPace) {
