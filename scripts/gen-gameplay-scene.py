@@ -839,7 +839,8 @@ def traffic_group(i, loop):
             for k in range(2)]
     return obj("Group%d" % i, [comp("TrafficSystem", routePoints=pts, cruiseSpeed=30, spawnCount=TRAFFIC_SPAWN,
                                     laneOffset=LANE, trafficRules=True, junctions=junctions(),
-                                    sleepRadius=TRAFFIC_SLEEP, slowRadius=TRAFFIC_SLOW)], cars)
+                                    sleepRadius=TRAFFIC_SLEEP, slowRadius=TRAFFIC_SLOW,
+                                    wheelPoseRadius=TRAFFIC_SLOW)], cars)
 
 
 def crowd():

@@ -318,6 +318,8 @@ void UISystem::Release(PressState& s, Vec2 at, bool allowClick) {
 }
 
 void UISystem::OnLateFrame() {
+    // Only a focus to keep needs the end-of-frame layout; hit tests and drawing lay out themselves.
+    if (focused_ == Handle{} && !focusVisible_) return;
     Layout();
     KeepFocusValid();
 }

@@ -286,7 +286,7 @@ void CarController::UpdateSound() {
 }
 
 void CarController::LateUpdate() {
-    if (!vehicle_ || wheelObjects.Length() == 0) return;
+    if (!vehicle_ || wheelObjects.Length() == 0 || !poseWheels_) return;
     int n = std::min(vehicle_->getNumWheels(), wheelObjects.Length());
     for (int i = 0; i < n; ++i) {
         Object* w = wheelObjects[i].Get();

@@ -88,6 +88,9 @@ public:
     // Engine sound as it is being set: volume and pitch.
     float EngineVolume() const { return soundVolume_; }
     float EnginePitch() const { return soundPitch_; }
+    // Whether LateUpdate poses the wheel objects (on by default; traffic far away turns it off).
+    void SetPoseWheels(bool on) { poseWheels_ = on; }
+    bool PoseWheels() const { return poseWheels_; }
     // The chassis body (the object's RigidBody).
     RigidBody* Body() const { return body_.Get(); }
     // Puts every configuration field still at the car's value to the quad bike's.
@@ -120,6 +123,7 @@ private:
     float externalThrottle_ = 0.0f, externalSteer_ = 0.0f;
     bool externalHandbrake_ = false;
     bool external_ = false;
+    bool poseWheels_ = true;
     float steer_ = 0.0f;  // radians
     float throttleUsed_ = 0.0f;
     float soundVolume_ = 0.0f, soundPitch_ = 1.0f;

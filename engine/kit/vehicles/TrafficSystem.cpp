@@ -194,6 +194,7 @@ void TrafficSystem::Update() {
             o.SetActive(true);
         }
         if (asleep) continue;
+        car->SetPoseWheels(!f || wheelPoseRadius <= 0.0f || d <= wheelPoseRadius);
         if (AIDriver* ai = drivers_[i].Get()) {
             ai->giveWayTo = sirenCar;
             ai->stepInterval = f && slowRadius > 0.0f && d > slowRadius ? 4 : 1;
@@ -213,6 +214,7 @@ void TrafficSystem::Describe(FieldTable<TrafficSystem>& t) {
     t.Field("junctions", &TrafficSystem::junctions);
     t.Field("sleepRadius", &TrafficSystem::sleepRadius);
     t.Field("slowRadius", &TrafficSystem::slowRadius);
+    t.Field("wheelPoseRadius", &TrafficSystem::wheelPoseRadius);
     t.Field("focus", &TrafficSystem::focus);
     t.Field("sirenCar", &TrafficSystem::sirenCar);
 }

@@ -23,7 +23,9 @@ class Object;
 // `trafficRules` they follow it as traffic does (AIDriver): turns at `junctions`, way given to
 // `sirenCar`. Cars farther than `sleepRadius` from `focus` are parked out of the world (no
 // physics, not drawn) where they are and drive on when it comes back within reach; those farther
-// than `slowRadius` decide their inputs every fourth frame only. (Keep what is drawn of a car
+// than `slowRadius` decide their inputs every fourth frame only, and those farther than
+// `wheelPoseRadius` leave their wheel objects as they are (the wheels ride along with the body
+// unspun: a few pixels at that range). (Keep what is drawn of a car
 // within `sleepRadius` - 30 m: a parked car wakes there, and not on another car's spot.) A car's child "BrakeLights" is
 // shown while its driver brakes.
 class TrafficSystem : public Component {
@@ -36,11 +38,12 @@ public:
     float density = 1.0f;     // share of spawnCount built (0..1)
     float laneOffset = 0.0f;  // metres right of the loop (0: on it)
     bool trafficRules = false;
-    std::vector<Vec3> junctions;  // junction centres the rules apply at
-    float sleepRadius = 0.0f;     // metres; 0: cars never sleep
-    float slowRadius = 0.0f;      // metres; 0: every car decides every frame
-    Ref<Object> focus;            // where the player is (the game sets it)
-    Ref<Object> sirenCar;         // a vehicle with its siren on, or empty (the game sets it)
+    std::vector<Vec3> junctions;   // junction centres the rules apply at
+    float sleepRadius = 0.0f;      // metres; 0: cars never sleep
+    float slowRadius = 0.0f;       // metres; 0: every car decides every frame
+    float wheelPoseRadius = 0.0f;  // metres; 0: every car poses its wheels every frame
+    Ref<Object> focus;             // where the player is (the game sets it)
+    Ref<Object> sirenCar;          // a vehicle with its siren on, or empty (the game sets it)
 
     // Dresses each spawned car (meshes, sounds); the game or the city sets it.
     static inline std::function<void(Object& car)> onCarSpawned;

@@ -176,6 +176,14 @@ TEST_F(VehicleFixture, PosedWheelObjectsKeepTheWheelsOnTheGroundBetweenSteps) {
     const Vec3 wheel = car->wheelObjects[0]->Position(), body = car->GetObject().Position();
     EXPECT_LT(wheel.y, body.y + 0.5f);
     EXPECT_LT(glm::length(Vec2(wheel.x, wheel.z) - Vec2(body.x, body.z)), 3.0f);
+
+    car->SetPoseWheels(false);  // far away: the wheel objects are left as they are
+    Seconds(0.5f);
+    EXPECT_EQ(car->wheelObjects[0]->Position(), wheel);
+    EXPECT_EQ(car->WheelsOnGround(), 4);
+    car->SetPoseWheels(true);
+    Frames(1);
+    EXPECT_NE(car->wheelObjects[0]->Position(), wheel);
 }
 
 std::vector<uint32_t> DriveRun() {

@@ -248,17 +248,24 @@ TEST_F(TrafficRules, FarCarsSleepOutOfTheWorldAndDriveOnWhenTheFocusComesBack) {
     ts->trafficRules = true;
     ts->sleepRadius = 300.0f;
     ts->slowRadius = 150.0f;
+    ts->wheelPoseRadius = 150.0f;
     Object* focus = world->CreateObject("Camera");
     focus->SetPosition(Vec3(40, 0, 50));
     ts->focus = focus;
     Seconds(3.0f);
     EXPECT_EQ(ts->SleepingCount(), 0);
     EXPECT_EQ(physics->BodyCount(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(ts->Car(i)->GetObject().GetComponent<AIDriver>()->stepInterval, 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ts->Car(i)->GetObject().GetComponent<AIDriver>()->stepInterval, 1);
+        EXPECT_TRUE(ts->Car(i)->PoseWheels());
+    }
 
-    focus->SetPosition(Vec3(40, 0, 250));  // between the radii: all decide less often
+    focus->SetPosition(Vec3(40, 0, 250));  // between the radii: all decide less often, wheels left as they are
     Frames(1);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(ts->Car(i)->GetObject().GetComponent<AIDriver>()->stepInterval, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ts->Car(i)->GetObject().GetComponent<AIDriver>()->stepInterval, 4);
+        EXPECT_FALSE(ts->Car(i)->PoseWheels());
+    }
     Seconds(3.0f);
     for (int i = 0; i < 4; ++i) EXPECT_GT(ts->Car(i)->SpeedKmh(), 10.0f) << "still driving " << i;
 
@@ -274,6 +281,7 @@ TEST_F(TrafficRules, FarCarsSleepOutOfTheWorldAndDriveOnWhenTheFocusComesBack) {
     Frames(2);
     EXPECT_EQ(ts->SleepingCount(), 0);
     EXPECT_EQ(physics->BodyCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(ts->Car(i)->PoseWheels());
     Seconds(4.0f);
     for (int i = 0; i < 4; ++i) EXPECT_GT(ts->Car(i)->SpeedKmh(), 10.0f) << i;
 }
