@@ -30,6 +30,7 @@ World::World() {
     lateUpdaters_.reserve(4096);
     pendingStart_.reserve(1024);
     seqs_.reserve(256);
+    seqFree_.reserve(256);  // a finished sequence hands its slot back without the heap
     seqs_.push_back({});  // index 0 is the empty handle
 }
 
