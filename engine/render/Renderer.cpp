@@ -330,9 +330,9 @@ void Renderer::ContextLost() {
     instanceVbo_ = blobVao_ = blobQuadVbo_ = blobInstVbo_ = skyVao_ = skyVbo_ = skyIbo_ = 0;
     uiVao_ = uiVbo_ = uiIbo_ = 0;
     instanceCapacity_ = blobCapacity_ = uiVertexCapacity_ = uiIndexCapacity_ = 0;
-    meshes_.clear();    // uploaded again as renderers draw them
+    meshes_.clear();  // uploaded again as renderers draw them
     skinnedMeshes_.clear();
-    batches_.clear();   // rebuilt from the static renderers
+    batches_.clear();  // rebuilt from the static renderers
     staticVersion_ = 0;
     textures_.clear();  // every texture of the store uploaded again
     textureVersions_.clear();
@@ -392,12 +392,14 @@ bool Renderer::CreateResources(std::string& error) {
         std::vector<Vec3> dirs;
         std::vector<uint16_t> idx;
         const int lon = 32;
-        const float lats[] = {-0.5f, -0.12f, -0.03f, 0.0f, 0.03f, 0.08f, 0.15f, 0.25f, 0.4f, 0.6f, 0.85f, 1.2f, 1.5707f};
+        const float lats[] = {-0.5f, -0.12f, -0.03f, 0.0f,  0.03f, 0.08f,  0.15f,
+                              0.25f, 0.4f,   0.6f,   0.85f, 1.2f,  1.5707f};
         const int rings = static_cast<int>(sizeof lats / sizeof lats[0]);
         for (int r = 0; r < rings; ++r)
             for (int i = 0; i <= lon; ++i) {
                 float a = 6.2831853f * static_cast<float>(i) / lon;
-                dirs.push_back(Vec3(std::cos(lats[r]) * std::cos(a), std::sin(lats[r]), std::cos(lats[r]) * std::sin(a)));
+                dirs.push_back(
+                    Vec3(std::cos(lats[r]) * std::cos(a), std::sin(lats[r]), std::cos(lats[r]) * std::sin(a)));
             }
         for (int r = 0; r + 1 < rings; ++r)
             for (int i = 0; i < lon; ++i) {
@@ -411,9 +413,11 @@ bool Renderer::CreateResources(std::string& error) {
         gl_.GenBuffers(1, &skyIbo_);
         gl_.BindVertexArray(skyVao_);
         gl_.BindBuffer(GL_ARRAY_BUFFER, skyVbo_);
-        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(Vec3)), dirs.data(), GL_STATIC_DRAW);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(Vec3)), dirs.data(),
+                       GL_STATIC_DRAW);
         gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
-        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
+                       GL_STATIC_DRAW);
         gl_.EnableVertexAttribArray(0);
         gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
         gl_.BindVertexArray(0);
@@ -432,7 +436,8 @@ bool Renderer::CreateResources(std::string& error) {
     gl_.BindBuffer(GL_ARRAY_BUFFER, blobInstVbo_);
     for (unsigned i = 1; i <= 2; ++i) {
         gl_.EnableVertexAttribArray(i);
-        gl_.VertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(Blob), reinterpret_cast<void*>((i - 1) * sizeof(Vec4)));
+        gl_.VertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(Blob),
+                                reinterpret_cast<void*>((i - 1) * sizeof(Vec4)));
         gl_.VertexAttribDivisor(i, 1);
     }
 
@@ -448,7 +453,8 @@ bool Renderer::CreateResources(std::string& error) {
     gl_.EnableVertexAttribArray(2);
     gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, x)));
     gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, u)));
-    gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, r)));
+    gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
+                            reinterpret_cast<void*>(offsetof(UIVertex, r)));
     gl_.BindVertexArray(0);
 
     instances_.reserve(4096);
@@ -488,9 +494,11 @@ void Renderer::SetupMeshVao(unsigned vao, unsigned vbo, unsigned ibo) {
     gl_.EnableVertexAttribArray(1);
     gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     gl_.EnableVertexAttribArray(2);
-    gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    gl_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                            reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     gl_.EnableVertexAttribArray(3);
-    gl_.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, material)));
+    gl_.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                            reinterpret_cast<void*>(offsetof(MeshVertex, material)));
 }
 
 Renderer::GpuMesh& Renderer::Upload(int meshId) {
@@ -505,8 +513,10 @@ Renderer::GpuMesh& Renderer::Upload(int meshId) {
         gl_.GenBuffers(1, &g.ibo);
     }
     SetupMeshVao(g.vao, g.vbo, g.ibo);
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(),
+                   GL_STATIC_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                   m.indices.data(), GL_STATIC_DRAW);
     // Per-instance attributes come from the shared instance buffer; pointers are set per draw.
     for (unsigned i = 4; i <= 9; ++i) {
         gl_.EnableVertexAttribArray(i);
@@ -559,6 +569,16 @@ Renderer::GpuMesh& Renderer::UploadSkinned(int skinnedId) {
     return g;
 }
 
+// Instance attributes held constant (the static batches and single draws): identity, white, not glowing.
+void Renderer::ConstantInstance() {
+    gl_.VertexAttrib4f(4, 1, 0, 0, 0);
+    gl_.VertexAttrib4f(5, 0, 1, 0, 0);
+    gl_.VertexAttrib4f(6, 0, 0, 1, 0);
+    gl_.VertexAttrib4f(7, 0, 0, 0, 1);
+    gl_.VertexAttrib4f(8, 1, 1, 1, 1);
+    gl_.VertexAttrib4f(9, 0, 0, 0, 0);
+}
+
 void Renderer::DrawSkinned() {
     if (skinnedDraws_.empty()) return;
     gl_.Uniform1f(uSkinned_, 1.0f);
@@ -585,12 +605,7 @@ void Renderer::DrawSkinned() {
     }
     gl_.Uniform1f(uSkinned_, 0.0f);
     // Back to what the static batches expect of the constant instance attributes.
-    gl_.VertexAttrib4f(4, 1, 0, 0, 0);
-    gl_.VertexAttrib4f(5, 0, 1, 0, 0);
-    gl_.VertexAttrib4f(6, 0, 0, 1, 0);
-    gl_.VertexAttrib4f(7, 0, 0, 0, 1);
-    gl_.VertexAttrib4f(8, 1, 1, 1, 1);
-    gl_.VertexAttrib4f(9, 0, 0, 0, 0);
+    ConstantInstance();
     skinnedDraws_.clear();
 }
 
@@ -617,8 +632,10 @@ void Renderer::RebuildStatic() {
         gl_.GenBuffers(1, &b.vbo);
         gl_.GenBuffers(1, &b.ibo);
         SetupMeshVao(b.vao, b.vbo, b.ibo);
-        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
-        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+                       m.vertices.data(), GL_STATIC_DRAW);
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                       m.indices.data(), GL_STATIC_DRAW);
         for (unsigned i = 4; i <= 9; ++i) gl_.DisableVertexAttribArray(i);
         b.indexCount = static_cast<int>(m.indices.size());
         b.min = m.boundsMin;
@@ -706,7 +723,8 @@ void Renderer::Warm(int width, int height) {
     SetupMeshVao(vao, vbo, ibo);
     gl_.BufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
     gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STATIC_DRAW);
-    Mat4 viewProj = glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height), 0.3f, 1000.0f);
+    Mat4 viewProj = glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height),
+                                          0.3f, 1000.0f);
 
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
@@ -718,19 +736,15 @@ void Renderer::Warm(int width, int height) {
     gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
     // Static path (constant instance attributes), then the instanced path.
     for (unsigned i = 4; i <= 9; ++i) gl_.DisableVertexAttribArray(i);
-    gl_.VertexAttrib4f(4, 1, 0, 0, 0);
-    gl_.VertexAttrib4f(5, 0, 1, 0, 0);
-    gl_.VertexAttrib4f(6, 0, 0, 1, 0);
-    gl_.VertexAttrib4f(7, 0, 0, 0, 1);
-    gl_.VertexAttrib4f(8, 1, 1, 1, 1);
-    gl_.VertexAttrib4f(9, 0, 0, 0, 0);
+    ConstantInstance();
     gl_.DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
     Instance one{Mat4(1.0f), Vec4(1.0f), Vec4(0.0f)};
     GrowBuffer(gl_, GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, 1, &one);
     for (unsigned i = 0; i < 6; ++i) {
         gl_.EnableVertexAttribArray(4 + i);
         gl_.VertexAttribDivisor(4 + i, 1);
-        gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(i * sizeof(Vec4)));
+        gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                reinterpret_cast<void*>(i * sizeof(Vec4)));
     }
     gl_.DrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
 
@@ -839,15 +853,10 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
         gl_.Uniform3f(uFogColor_, fogColor.r, fogColor.g, fogColor.b);
         gl_.Uniform2f(uFogRange_, fogRange.x, fogRange.y);
 
-        // Static batches: instance attributes held at identity, white, not glowing.
-        gl_.VertexAttrib4f(4, 1, 0, 0, 0);
-        gl_.VertexAttrib4f(5, 0, 1, 0, 0);
-        gl_.VertexAttrib4f(6, 0, 0, 1, 0);
-        gl_.VertexAttrib4f(7, 0, 0, 0, 1);
-        gl_.VertexAttrib4f(8, 1, 1, 1, 1);
-        gl_.VertexAttrib4f(9, 0, 0, 0, 0);
+        ConstantInstance();  // for the static batches
         // Dynamic renderers, bucketed by mesh, culled by bounding sphere.
-        if (buckets_.size() < static_cast<size_t>(MeshLibrary::Count())) buckets_.resize(static_cast<size_t>(MeshLibrary::Count()));
+        if (buckets_.size() < static_cast<size_t>(MeshLibrary::Count()))
+            buckets_.resize(static_cast<size_t>(MeshLibrary::Count()));
         usedBuckets_.clear();
         blobs_.clear();
         for (MeshRenderer* r : MeshRenderer::Live()) {
@@ -926,8 +935,10 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             size_t base = first * sizeof(Instance);
             for (unsigned i = 0; i < 6; ++i)
-                gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + i * sizeof(Vec4)));
-            gl_.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(bucket.size()));
+                gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                        reinterpret_cast<void*>(base + i * sizeof(Vec4)));
+            gl_.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                      static_cast<GLsizei>(bucket.size()));
             ++stats_.drawCalls;
             stats_.instances += static_cast<int>(bucket.size());
             stats_.triangles += g.indexCount / 3 * static_cast<int>(bucket.size());
@@ -989,7 +1000,8 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
                 gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
                 size_t base = (translucentFirst + k) * sizeof(Instance);
                 for (unsigned i = 0; i < 6; ++i)
-                    gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + i * sizeof(Vec4)));
+                    gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                            reinterpret_cast<void*>(base + i * sizeof(Vec4)));
                 gl_.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, 1);
                 ++stats_.drawCalls;
                 ++stats_.instances;

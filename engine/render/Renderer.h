@@ -26,7 +26,7 @@ public:
         int drawCalls = 0;
         int triangles = 0;
         int instances = 0;
-        int staticBatches = 0;   // drawn this frame
+        int staticBatches = 0;  // drawn this frame
         int shadows = 0;
         size_t staticVertices = 0;  // in all batches
     };
@@ -105,6 +105,7 @@ private:
     GpuMesh& Upload(int meshId);
     GpuMesh& UploadSkinned(int skinnedId);
     // Draws the skinned renderers gathered this frame (the scene program in use).
+    void ConstantInstance();
     void DrawSkinned();
     void RebuildStatic();
     void DrawSky(const Mat4& viewProj, const Vec3& camPos);
@@ -150,9 +151,10 @@ private:
     uint64_t staticVersion_ = 0;
     Stats stats_;
     // Uniform locations.
-    int uViewProj_ = -1, uCamPos_ = -1, uCamFwd_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFogRange_ = -1;
-    int uSkyInvVP_ = -1, uSkyCam_ = -1, uSkyRadius_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyGround_ = -1, uSkySun_ = -1,
-        uSkySunColor_ = -1, uSkyParams_ = -1, uSkyFog_ = -1;
+    int uViewProj_ = -1, uCamPos_ = -1, uCamFwd_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uFogColor_ = -1,
+        uFogRange_ = -1;
+    int uSkyInvVP_ = -1, uSkyCam_ = -1, uSkyRadius_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyGround_ = -1,
+        uSkySun_ = -1, uSkySunColor_ = -1, uSkyParams_ = -1, uSkyFog_ = -1;
     int uBlobVP_ = -1, uUiScreen_ = -1, uUiTex_ = -1;
     int uSkinned_ = -1, uBones_ = -1;
 };
