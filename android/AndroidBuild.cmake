@@ -6,6 +6,7 @@
 #             release whose Java glue the app carries
 #   SQLite    the amalgamation staged by android/stage-deps
 #   json, glm, stb   headers staged by android/stage-deps; stb's functions compiled here
+#   TinyGLTF  tiny_gltf.h staged by android/stage-deps, its functions compiled here
 # and, once the rest of the tree is in, adds libmain.so (android/LibMain.cmake).
 #
 # With SC_ANDROID_REHEARSAL=ON the same steps run on a desktop configure, where no NDK exists:
@@ -41,6 +42,9 @@ macro(sc_android_provide method name)
   elseif("${name}" STREQUAL "nlohmann_json")
     sc_android_header_only(sc_json nlohmann_json::nlohmann_json)
     set(nlohmann_json_FOUND TRUE)
+  elseif("${name}" STREQUAL "TinyGLTF")
+    sc_android_tinygltf()
+    set(TinyGLTF_FOUND TRUE)
   elseif("${name}" STREQUAL "glm")
     sc_android_header_only(sc_glm glm::glm)
     set(glm_FOUND TRUE)
@@ -111,6 +115,22 @@ function(sc_android_stb)
   target_link_libraries(sc_stb PRIVATE m)
   set_target_properties(sc_stb PROPERTIES SC_THIRD_PARTY TRUE POSITION_INDEPENDENT_CODE ON)
   add_library(PkgConfig::STB ALIAS sc_stb)
+endfunction()
+
+# tinygltf (Debian's libtinygltf on the desktop): the staged header, its functions compiled here
+# over the staged json and stb.
+function(sc_android_tinygltf)
+  if(TARGET TinyGLTF::TinyGLTF)
+    return()
+  endif()
+  sc_android_stb()
+  sc_android_header_only(sc_json nlohmann_json::nlohmann_json)
+  add_library(sc_tinygltf STATIC ${SC_ANDROID_DIR}/app/jni/TinyGltfImplementation.cpp)
+  target_include_directories(sc_tinygltf SYSTEM PUBLIC ${SC_ANDROID_DEPS}/include)
+  target_compile_options(sc_tinygltf PRIVATE -w)
+  target_link_libraries(sc_tinygltf PUBLIC nlohmann_json::nlohmann_json PRIVATE PkgConfig::STB)
+  set_target_properties(sc_tinygltf PROPERTIES SC_THIRD_PARTY TRUE POSITION_INDEPENDENT_CODE ON)
+  add_library(TinyGLTF::TinyGLTF ALIAS sc_tinygltf)
 endfunction()
 
 cmake_language(SET_DEPENDENCY_PROVIDER sc_android_provide SUPPORTED_METHODS FIND_PACKAGE)

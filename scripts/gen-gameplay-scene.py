@@ -585,7 +585,8 @@ def hud():
         obj("CameraBtn", [at(1, 0, -290, 45, 70, 70), comp("Image", color="#203050e0"), comp("Button", onClick=[]),
                           comp("ActionButton", action="NextCamera")], [icon("icon_camera", inset=10)]),
         obj("Attack", [at(1, 1, -110, -120, 130, 130), comp("Image", color="#ffffff40", sprite="round"),
-                       comp("Button", onClick=[]), comp("ActionButton", action="Attack")]),
+                       comp("Button", onClick=[]), comp("ActionButton", action="Attack")],
+            [icon("icon_fist", inset=28)]),
     ])
 
     chopper = obj("ChopperControls", [full()], [

@@ -420,6 +420,19 @@ std::map<std::string, SpriteShape> MakeShapes() {
                                        Segment(p, {0.94f, 0.52f}, {0.83f, 0.52f}, 0.04f)));
         return std::min(std::min(dome, base), rays);
     });
+    // A clenched fist seen from the front: four knuckles over the palm, the thumb across them.
+    add("icon_fist", [](Vec2 p) {
+        float fingers = 1e9f;
+        for (int i = 0; i < 4; ++i)
+            fingers = std::min(fingers, Box(p, {0.29f + 0.14f * i, 0.36f}, {0.07f, 0.11f}, 0.06f));
+        float palm = Box(p, {0.5f, 0.6f}, {0.27f, 0.18f}, 0.1f);
+        float thumb = Box(p, {0.42f, 0.55f}, {0.2f, 0.06f}, 0.06f);
+        float fist = Cut(std::min(fingers, palm), thumb - 0.03f);
+        float lines = std::min({Segment(p, {0.36f, 0.27f}, {0.36f, 0.44f}, 0.012f),
+                                Segment(p, {0.5f, 0.27f}, {0.5f, 0.44f}, 0.012f),
+                                Segment(p, {0.64f, 0.27f}, {0.64f, 0.44f}, 0.012f)});
+        return std::min(Cut(fist, lines), thumb);
+    });
     add("icon_calendar", [](Vec2 p) {
         float body = Box(p, {0.5f, 0.56f}, {0.34f, 0.3f}, 0.08f);
         float days = 1e9f;

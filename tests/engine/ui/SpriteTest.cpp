@@ -38,6 +38,7 @@ TEST(ProceduralSprites, EveryNameLoadsAsAPictureWithCoveredAndClearPixels) {
                                "icon_chevron_right",
                                "icon_calendar",
                                "icon_siren",
+                               "icon_fist",
                                "rounded_outline",
                                "pill",
                                "badge_shield",
