@@ -12,12 +12,12 @@ std::vector<std::unique_ptr<MeshLibrary::Entry>>& MeshLibrary::Entries() {
     return entries;
 }
 
-std::unordered_map<std::string, int>& MeshLibrary::Index() {
-    static std::unordered_map<std::string, int> index;
+MeshLibrary::KeyIndex& MeshLibrary::Index() {
+    static KeyIndex index;
     return index;
 }
 
-int MeshLibrary::FindKey(const std::string& key) {
+int MeshLibrary::FindKey(std::string_view key) {
     auto it = Index().find(key);
     return it == Index().end() ? -1 : it->second;
 }
@@ -93,10 +93,16 @@ int MeshLibrary::Custom(const std::string& name, Mesh mesh) {
     return Append(std::move(entry));
 }
 
-const Mesh& MeshLibrary::Get(int id) { return Entries()[static_cast<size_t>(id)]->mesh; }
+const Mesh& MeshLibrary::Get(int id) {
+    return Entries()[static_cast<size_t>(id)]->mesh;
+}
 
-int MeshLibrary::Count() { return static_cast<int>(Entries().size()); }
+int MeshLibrary::Count() {
+    return static_cast<int>(Entries().size());
+}
 
-int MeshLibrary::Version(int id) { return Entries()[static_cast<size_t>(id)]->version; }
+int MeshLibrary::Version(int id) {
+    return Entries()[static_cast<size_t>(id)]->version;
+}
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -36,9 +37,15 @@ private:
         int version = 0;
     };
     static std::vector<std::unique_ptr<Entry>>& Entries();
-    static std::unordered_map<std::string, int>& Index();
+    // Looked up by string_view, so a key written into a stack buffer finds its mesh without the heap.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+    };
+    using KeyIndex = std::unordered_map<std::string, int, KeyHash, std::equal_to<>>;
+    static KeyIndex& Index();
     static int Append(std::unique_ptr<Entry> e);
-    static int FindKey(const std::string& key);
+    static int FindKey(std::string_view key);
 };
 
 }  // namespace eng
