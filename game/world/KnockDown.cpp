@@ -21,7 +21,8 @@ void KnockDown::Awake() {
 
 void KnockDown::Update() {
     if (!down_) {
-        const eng::Animator* a = GetObject().GetComponent<eng::Animator>();
+        if (!animator_) animator_ = GetObject().GetComponent<eng::Animator>();
+        const eng::Animator* a = animator_.Get();
         if (!a || !a->GetBool(parameter)) return;
         StartFall();
     }
@@ -43,7 +44,7 @@ void KnockDown::StartFall() {
     direction_ = glm::normalize(direction_);
     AimFall();
     // The clip flails the limbs (once, holding its last pose); the tip-over lays him down either way.
-    if (auto* a = GetObject().GetComponent<eng::Animator>(); a && !fallClip.empty() && a->HasClip(fallClip)) {
+    if (eng::Animator* a = animator_.Get(); a && !fallClip.empty() && a->HasClip(fallClip)) {
         a->Play(fallClip, 0.15f, false);
         clip_ = true;
     }

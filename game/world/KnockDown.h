@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 
 namespace eng {
+class Animator;
 class Object;
 }  // namespace eng
 
@@ -49,5 +50,6 @@ private:
     bool clip_ = false;  // the animator played the fall clip
     float weight_ = 0.0f;
     eng::Vec3 direction_{0.0f, 0.0f, -1.0f};
-    eng::Transform rest_;  // the model's pose when standing
+    eng::Transform rest_;               // the model's pose when standing
+    eng::Ref<eng::Animator> animator_;  // the walker's, found on first need (watched every frame)
 };

@@ -26,7 +26,8 @@ void WaypointFollower::SetRoute(const std::vector<Vec3>& route, int startIndex) 
 
 bool WaypointFollower::IsDown() const {
     if (downParameter.empty()) return false;
-    const Animator* a = GetObject().GetComponent<Animator>();
+    if (!animator_) animator_ = GetObject().GetComponent<Animator>();
+    const Animator* a = animator_.Get();
     return a && a->GetBool(downParameter);
 }
 

@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class Animator;
+
 template <class T>
 class FieldTable;
 class Object;
@@ -60,7 +62,8 @@ private:
     bool paused_ = false;
     bool blocked_ = false;
     bool finished_ = false;
-    bool rejoin_ = false;  // disabled since the last step: pick the leg again from where he stands
+    bool rejoin_ = false;             // disabled since the last step: pick the leg again from where he stands
+    mutable Ref<Animator> animator_;  // the walker's, found on first need (asked every frame)
 
     // Aims at the next point of the route leg nearest to the walker, when he stands off his own.
     void Rejoin(const Vec3& pos);
