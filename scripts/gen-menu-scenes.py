@@ -200,37 +200,68 @@ def privacy_panel():
 # ---------------------------------------------------------------- settings and exit
 
 
-def option_row(name, y, caption, ic, options):
-    """A row of mutually exclusive options; each option button shows its 'Selected' ring."""
+# The settings card: a title, one row per setting (icon, caption, its options in three columns)
+# and DONE under them. Canvas units (1280 x 720 laid out by height).
+SETTINGS_CARD_W, SETTINGS_CARD_H = 890, 590
+SETTINGS_ROW_Y0, SETTINGS_ROW_STEP, SETTINGS_ROW_H = 120, 80, 76
+OPTION_X0, OPTION_STEP, OPTION_W, OPTION_H = 425, 164, 150, 62  # from the row's left edge
+
+
+def option_row(name, index, caption, ic, options, rings_by_menu=False):
+    """A row of mutually exclusive options; each option button shows its 'Selected' ring. The
+    buttons move the rings themselves unless `rings_by_menu` (the menu rings the level it saved)."""
     row = C + "Settings/Card/" + name
     kids = [icon("Icon", ic, at(0, 0.5, 60, 0, 52, 52), GOLD),
-            text("Label", caption, rect((0, 0), (0, 1), (200, 0), (220, 0)), 30, WHITE, 3, True)]
+            text("Label", caption, rect((0, 0), (0, 1), (213, 0), (250, 0)), 30, WHITE, 3, True)]
     for i, (oname, ocaption, click, selected) in enumerate(options):
         others = [o[0] for o in options if o[0] != oname]
-        acts = list(click) + [show(row + "/" + oname + "/Selected")] + [hide(row + "/" + o + "/Selected") for o in others]
-        kids.append(button(oname, at(1, 0.5, -300 + i * 190, 0, 170, 70), ocaption, acts, colour=NAVY_3,
-                           text_size=24, children=[
+        acts = list(click)
+        if not rings_by_menu:
+            acts += [show(row + "/" + oname + "/Selected")] + [hide(row + "/" + o + "/Selected") for o in others]
+        kids.append(button(oname, at(0, 0.5, OPTION_X0 + i * OPTION_STEP, 0, OPTION_W, OPTION_H), ocaption, acts,
+                           colour=NAVY_3, text_size=24, children=[
                                obj("Selected", [full(-4), image(GOLD, "rounded_outline", sliced=True,
                                                                 raycastTarget=False)], active=selected)]))
-    return obj(name, [rect((0, 0), (1, 0), (0, y), (-60, 90))], kids)
+    y = SETTINGS_ROW_Y0 + index * SETTINGS_ROW_STEP
+    return obj(name, [rect((0, 0), (1, 0), (0, y), (-60, SETTINGS_ROW_H))], kids)
+
+
+DENSITY_LEVELS = [("Low", "LOW"), ("Medium", "MEDIUM"), ("High", "HIGH")]
+
+
+def density_row(name, index, caption, ic, handler):
+    """LOW / MEDIUM / HIGH for how busy the city is; the menu saves the level and rings it, and
+    rings the level in force each time the card opens."""
+    return option_row(name, index, caption, ic,
+                      [(oname, ocaption, [act(MENU, handler, level)], False)
+                       for level, (oname, ocaption) in enumerate(DENSITY_LEVELS)], rings_by_menu=True)
+
+
+def density_rings(name):
+    return [C + "Settings/Card/" + name + "/" + oname + "/Selected" for oname, _ in DENSITY_LEVELS]
 
 
 def settings_panel():
+    # The city rows sit above the sound and control rows, so the keys from DONE still go up
+    # through STEERING and SOUND to MUSIC as before.
     close = [act(MENU, "SaveSettings"), hide(C + "Settings"), show(C + "Home")]
+    # Right of centre, clear of the rectangle advert this screen shows at the bottom left.
     return obj("Settings", [full()], [
         shade(),
-        panel("Card", at(0.5, 0.5, 60, 30, 720, 500), NAVY_2, [
-            text("Title", "SETTINGS", at(0.5, 0, 0, 55, 600, 60), 46, WHITE, bold=True),
-            option_row("Music", 140, "MUSIC", "icon_music",
+        panel("Card", at(0.5, 0.5, 130, 20, SETTINGS_CARD_W, SETTINGS_CARD_H), NAVY_2, [
+            text("Title", "SETTINGS", at(0.5, 0, 0, 50, 600, 60), 46, WHITE, bold=True),
+            density_row("Traffic", 0, "TRAFFIC", "icon_car", "SetTrafficDensity"),
+            density_row("Pedestrians", 1, "PEDESTRIANS", "icon_walker", "SetCrowdDensity"),
+            option_row("Music", 2, "MUSIC", "icon_music",
                        [("On", "ON", [act(MENU, "MusicOn")], True), ("Off", "OFF", [act(MENU, "MusicOff")], False)]),
-            option_row("Sound", 235, "SOUND", "icon_sound",
+            option_row("Sound", 3, "SOUND", "icon_sound",
                        [("On", "ON", [act(MENU, "SoundOn")], True), ("Off", "OFF", [act(MENU, "SoundOff")], False)]),
-            option_row("Controls", 330, "STEERING", "icon_touch",
+            option_row("Controls", 4, "STEERING", "icon_touch",
                        [("Buttons", "BUTTONS", [act(MENU, "Touch")], True),
                         ("Wheel", "WHEEL", [act(MENU, "Steering")], False)]),
-            button("Done", at(0.5, 1, 0, -55, 260, 74), "DONE", close, colour=GREEN, icon_sprite="icon_check",
+            button("Done", at(0.5, 1, 0, -50, 260, 74), "DONE", close, colour=GREEN, icon_sprite="icon_check",
                    text_size=28, focus=True),
-            button("Back", at(0, 0, 60, 55, 80, 70), "", close, colour=NAVY_3, icon_sprite="icon_back", back=True),
+            button("Back", at(0, 0, 60, 50, 80, 70), "", close, colour=NAVY_3, icon_sprite="icon_back", back=True),
         ]),
     ], active=False)
 
@@ -333,7 +364,8 @@ def mainmenu_scene():
              Music="Menu/Music#AudioSource", Sound="Menu/Sound#AudioSource",
              PrivacyUISound="Menu/PrivacyUISound#AudioSource", CarDriftSounds="Menu/CarDrift#AudioSource",
              ButtonClickSound="Menu/ButtonClick#AudioSource", RewardSound="Menu/Reward#AudioSource",
-             rewardCam="RewardCam", canvas="Canvas", Privacy_Panel=C + "Privacy"),
+             rewardCam="RewardCam", canvas="Canvas", Privacy_Panel=C + "Privacy",
+             TrafficRings=density_rings("Traffic"), CrowdRings=density_rings("Pedestrians")),
         comp("Profile", menu=MENU, Profile_Pic=[C + "Profile/Preview/Pic%d" % i for i in range(len(AVATARS))],
              Save_Btn=C + "Profile/Save"),
     ], sounds())

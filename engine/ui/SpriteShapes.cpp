@@ -376,6 +376,18 @@ std::map<std::string, SpriteShape> MakeShapes() {
         float shoulders = std::max(Ellipse(p, {0.5f, 0.88f}, {0.32f, 0.27f}), p.y - 0.85f);
         return std::min(head, Cut(shoulders, Circle(p, {0.5f, 0.34f}, 0.205f)));
     });
+    // Someone walking, seen from the side in mid-stride (the settings' pedestrian row).
+    add("icon_walker", [](Vec2 p) {
+        const Vec2 neck(0.53f, 0.31f), hip(0.47f, 0.56f);
+        float body = std::min(Circle(p, {0.56f, 0.16f}, 0.095f), Segment(p, neck, hip, 0.075f));
+        float legs =
+            std::min({Segment(p, hip, {0.6f, 0.73f}, 0.06f), Segment(p, {0.6f, 0.73f}, {0.66f, 0.92f}, 0.055f),
+                      Segment(p, hip, {0.39f, 0.75f}, 0.06f), Segment(p, {0.39f, 0.75f}, {0.27f, 0.89f}, 0.055f)});
+        float arms = std::min(
+            {Segment(p, {0.52f, 0.35f}, {0.63f, 0.47f}, 0.048f), Segment(p, {0.63f, 0.47f}, {0.71f, 0.56f}, 0.044f),
+             Segment(p, {0.5f, 0.35f}, {0.39f, 0.46f}, 0.048f), Segment(p, {0.39f, 0.46f}, {0.34f, 0.57f}, 0.044f)});
+        return std::min({body, legs, arms});
+    });
     add("icon_car", [](Vec2 p) {
         float body = Box(p, {0.5f, 0.58f}, {0.4f, 0.095f}, 0.07f);
         const Vec2 cabin[4] = {{0.25f, 0.52f}, {0.35f, 0.31f}, {0.65f, 0.31f}, {0.79f, 0.52f}};

@@ -1,18 +1,28 @@
 #include "game/frontend/Mainmenu.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Device.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PrefStore.h"
 #include "game/GameManifest.h"
+#include "game/frontend/CityDensity.h"
 #include "game/frontend/MenuActions.h"
 #include "game/frontend/RadialProgressGarage.h"
 #include "game/frontend/RadialProgressMainmenu.h"
 #include "game/frontend/StoreLinks.h"
 #include "game/platform/AdService.h"
 #include "game/rewards/PrefKeys.h"
+
+namespace {
+void RingLevel(eng::RefArray<eng::Object>& rings, int level) {
+    for (int i = 0; i < rings.Length(); ++i) rings[i]->SetActive(i == level);
+}
+}  // namespace
 
 void Mainmenu::Awake() {
     // The pause menu leaves the time scale at 0 when it sends the player home; every loading bar
@@ -65,6 +75,7 @@ void Mainmenu::Settings() {
     MenuActions::SettingsAdverts();
     TogglePanel(2, false);
     TogglePanel(4, true);
+    ShowCityDensity();
 }
 
 void Mainmenu::SaveSettings() {
@@ -152,6 +163,25 @@ void Mainmenu::SetMobileControl(int controlValue, int controller) {
     MenuActions::SetMobileControl(controlValue, controller);
 }
 
+void Mainmenu::SetTrafficDensity(int level) {
+    // Saved before the rings are touched: a broken ring costs the look, not the choice.
+    level = std::clamp(level, CityDensity::kLow, CityDensity::kHigh);
+    eng::PrefStore::Instance().SetInt(CityDensity::kTrafficKey, level);
+    RingLevel(TrafficRings, level);
+}
+
+void Mainmenu::SetCrowdDensity(int level) {
+    level = std::clamp(level, CityDensity::kLow, CityDensity::kHigh);
+    eng::PrefStore::Instance().SetInt(CityDensity::kCrowdKey, level);
+    RingLevel(CrowdRings, level);
+}
+
+void Mainmenu::ShowCityDensity() {
+    const int memoryMB = eng::Device::SystemMemoryMB();
+    RingLevel(TrafficRings, CityDensity::Traffic(memoryMB));
+    RingLevel(CrowdRings, CityDensity::Crowd(memoryMB));
+}
+
 void Mainmenu::Describe(eng::FieldTable<Mainmenu>& t) {
     t.Field("Panels", &Mainmenu::Panels);
     t.Field("ProfileImages", &Mainmenu::ProfileImages);
@@ -164,6 +194,8 @@ void Mainmenu::Describe(eng::FieldTable<Mainmenu>& t) {
     t.Field("rewardCam", &Mainmenu::rewardCam);
     t.Field("canvas", &Mainmenu::canvas);
     t.Field("Privacy_Panel", &Mainmenu::Privacy_Panel);
+    t.Field("TrafficRings", &Mainmenu::TrafficRings);
+    t.Field("CrowdRings", &Mainmenu::CrowdRings);
 
     t.Method("Profileset", &Mainmenu::Profileset);
     t.Method("Play", &Mainmenu::Play);
@@ -194,4 +226,7 @@ void Mainmenu::Describe(eng::FieldTable<Mainmenu>& t) {
     t.Method("ButtonClick", &Mainmenu::ButtonClick);
     t.Method("Touch", &Mainmenu::Touch);
     t.Method("Steering", &Mainmenu::Steering);
+    t.Method("SetTrafficDensity", &Mainmenu::SetTrafficDensity);
+    t.Method("SetCrowdDensity", &Mainmenu::SetCrowdDensity);
+    t.Method("ShowCityDensity", &Mainmenu::ShowCityDensity);
 }

@@ -19,6 +19,9 @@ class FieldTable;
 // 5 exit confirmation, 6 loading before gameplay, 7 garage, 8 loading before the first daily
 // reward, 9 loading back home after a profile change, 10 loading before the garage,
 // 11 loading at scene entry.
+//
+// Opening settings also rings the city density levels in force (the saved traffic and
+// pedestrian choices, or the device's default).
 class Mainmenu : public eng::Component {
 public:
     template <class T>
@@ -36,6 +39,10 @@ public:
     Ref<Object> rewardCam;              // camera of the daily reward screen
     Ref<Object> canvas;                 // carries the menu canvas (overlay 0 / camera 1)
     Ref<Object> Privacy_Panel;          // privacy notice of the first run
+    // Settings: the "Selected" rings of the LOW, MEDIUM and HIGH options of traffic and of
+    // pedestrians, by level.
+    eng::RefArray<Object> TrafficRings;
+    eng::RefArray<Object> CrowdRings;
 
     void Awake() override;
     void Start() override;
@@ -77,6 +84,13 @@ public:
     void Steering();
     // Stores the choice under "MobileControl" and gives the car controller its mode.
     void SetMobileControl(int controlValue, int controller);
+    // Saves how busy the city is, 0 low to 2 high (clamped), under "TrafficDensity" /
+    // "CrowdDensity" and rings that option; the city reads it when the gameplay scene starts.
+    void SetTrafficDensity(int level);
+    void SetCrowdDensity(int level);
+    // Rings the traffic and pedestrian levels in force: the saved ones (clamped), else the
+    // level the device's memory gets.
+    void ShowCityDensity();
 
     static void Describe(eng::FieldTable<Mainmenu>& t);
 };

@@ -12,7 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/frontend/VehicleSelection.h"
 #include "game/gameplay/Boarding.h"
-#include "game/gameplay/CityDensity.h"
+#include "game/frontend/CityDensity.h"
 #include "game/gameplay/LevelData.h"
 #include "game/gameplay/VehicleEntry.h"
 #include "game/platform/AdService.h"

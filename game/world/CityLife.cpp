@@ -10,7 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/gameplay/CityDensity.h"
+#include "game/frontend/CityDensity.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/VehicleEntry.h"
 #include "game/gameplay/VehicleParts.h"
@@ -157,6 +157,7 @@ void CityLife::HearEngines(const Object* focus) {
         eng::CarController* car = e.car.Get();
         eng::AudioSource* sound = e.sound.Get();
         if (!car || !sound) continue;
+        if (!e.on && !car->GetObject().ActiveInHierarchy()) continue;  // parked out of the world, silent
         const Vec3 p = car->GetObject().Position();
         const float d = glm::length(eng::Vec2(p.x - at.x, p.z - at.z));
         // A little hysteresis, so a car at the edge does not start and stop its sound every frame.

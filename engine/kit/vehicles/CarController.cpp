@@ -38,9 +38,18 @@ void SwapDefault(T& field, const T& carValue, const T& quadValue) {
 
 }  // namespace
 
+// Bullet's vehicle, resting while its chassis sleeps: a parked car casts no wheel rays.
+class ParkableVehicle : public btRaycastVehicle {
+public:
+    using btRaycastVehicle::btRaycastVehicle;
+    void updateAction(btCollisionWorld* world, btScalar dt) override {
+        if (getRigidBody()->isActive()) btRaycastVehicle::updateAction(world, dt);
+    }
+};
+
 struct CarController::NativeVehicle {
     std::optional<VehicleRaycaster> raycaster;
-    std::optional<btRaycastVehicle> vehicle;
+    std::optional<ParkableVehicle> vehicle;
 };
 
 CarController::CarController() {
@@ -115,6 +124,7 @@ void CarController::BuildVehicle() {
     tuning.m_frictionSlip = tyreGrip;
     tuning.m_maxSuspensionForce = maxSuspensionForce;
     vehicle_ = &native_->vehicle.emplace(tuning, chassis, raycaster_);
+    wheelsPosed_ = false;
     vehicle_->setCoordinateSystem(0, 1, 2);
     Vec3 com = rb->centerOfMass;
     if (wheelPositions.size() < 3) {
@@ -128,7 +138,6 @@ void CarController::BuildVehicle() {
                                             suspensionRestLength, wheelRadius, tuning, i < 2);
         w.m_rollInfluence = rollInfluence;
     }
-    chassis->setActivationState(DISABLE_DEACTIVATION);
     world->addAction(vehicle_);
 }
 
@@ -175,7 +184,15 @@ void CarController::PrePhysicsStep(float dt) {
     }
     if (!vehicle_) BuildVehicle();
     btRigidBody* chassis = rb->Native();
-    if (chassis->getActivationState() != DISABLE_DEACTIVATION) chassis->forceActivationState(DISABLE_DEACTIVATION);
+    // A car somebody drives never sleeps; one nobody drives may, once it has come to rest (it
+    // wakes when something hits or moves it, or when somebody takes the wheel).
+    if (IsActiveAndEnabled()) {
+        if (chassis->getActivationState() != DISABLE_DEACTIVATION)
+            chassis->forceActivationState(DISABLE_DEACTIVATION);
+    } else if (chassis->getActivationState() == DISABLE_DEACTIVATION) {
+        chassis->forceActivationState(ACTIVE_TAG);
+        chassis->setDeactivationTime(0.0f);
+    }
 
     float throttle = 0.0f, steer = 0.0f;
     bool handbrake = false;
@@ -287,6 +304,9 @@ void CarController::UpdateSound() {
 
 void CarController::LateUpdate() {
     if (!vehicle_ || wheelObjects.Length() == 0 || !poseWheels_) return;
+    // A parked chassis asleep in Bullet has not moved since its wheels were last posed.
+    if (const RigidBody* rb = body_.Get(); rb && rb->Native() && !rb->Native()->isActive() && wheelsPosed_) return;
+    wheelsPosed_ = true;
     int n = std::min(vehicle_->getNumWheels(), wheelObjects.Length());
     for (int i = 0; i < n; ++i) {
         Object* w = wheelObjects[i].Get();

@@ -22,7 +22,8 @@ class VehicleRaycaster;
 // Drives a car or a quad bike on Bullet's raycast vehicle: four wheel rays on the object's
 // RigidBody (chassis colliders are the object's own). While enabled it answers the driving
 // inputs (Input::Throttle/Steer and the Handbrake action, or an AI driver's); disabled, it takes
-// no input and the wheels roll free. Braking at a standstill reverses. The engine can be switched
+// no input and the wheels roll free, and once the car has come to rest its chassis may sleep
+// (no wheel rays) until something hits or moves it or the controller is enabled again. Braking at a standstill reverses. The engine can be switched
 // off (no drive force, no engine sound). The wheels are rays that pass through trigger volumes, so
 // a trigger meant to notice a vehicle must reach its chassis collider.
 class CarController : public Component, public PhysicsStepListener {
@@ -89,7 +90,10 @@ public:
     float EngineVolume() const { return soundVolume_; }
     float EnginePitch() const { return soundPitch_; }
     // Whether LateUpdate poses the wheel objects (on by default; traffic far away turns it off).
-    void SetPoseWheels(bool on) { poseWheels_ = on; }
+    void SetPoseWheels(bool on) {
+        if (on && !poseWheels_) wheelsPosed_ = false;
+        poseWheels_ = on;
+    }
     bool PoseWheels() const { return poseWheels_; }
     // The chassis body (the object's RigidBody).
     RigidBody* Body() const { return body_.Get(); }
@@ -124,6 +128,7 @@ private:
     bool externalHandbrake_ = false;
     bool external_ = false;
     bool poseWheels_ = true;
+    bool wheelsPosed_ = false;  // posed at least once since the vehicle was built
     float steer_ = 0.0f;  // radians
     float throttleUsed_ = 0.0f;
     float soundVolume_ = 0.0f, soundPitch_ = 1.0f;

@@ -160,6 +160,7 @@ void TrafficSystem::Start() {
         }
     }
     asleep_.assign(found.size(), 0);
+    parkedAt_.assign(found.size(), Vec3(0.0f));
 }
 
 bool TrafficSystem::Occupied(const Vec3& p, const CarController* self) {
@@ -183,11 +184,13 @@ void TrafficSystem::Update() {
         CarController* car = cars_[i].Get();
         if (!car) continue;
         Object& o = car->GetObject();
-        const Vec3 p = o.Position();
-        const float d = glm::length(Vec2(p.x - at.x, p.z - at.z));
         char& asleep = asleep_[static_cast<size_t>(i)];
+        Vec3& parked = parkedAt_[static_cast<size_t>(i)];
+        const Vec3 p = asleep ? parked : o.Position();
+        const float d = glm::length(Vec2(p.x - at.x, p.z - at.z));
         if (sleeps && !asleep && d > sleepRadius && o.ActiveSelf()) {
             asleep = 1;
+            parked = p;
             o.SetActive(false);
         } else if (asleep && (!sleeps || d < wake) && !Occupied(p, car)) {
             asleep = 0;

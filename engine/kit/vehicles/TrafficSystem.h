@@ -75,6 +75,7 @@ private:
     RefArray<CarController> cars_;
     RefArray<AIDriver> drivers_;
     std::vector<char> asleep_;
+    std::vector<Vec3> parkedAt_;  // where each sleeping car was parked (it does not move while hidden)
     std::vector<Vec3> lane_;
 };
 

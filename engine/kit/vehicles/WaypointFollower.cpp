@@ -139,11 +139,17 @@ void WaypointFollower::Update() {
         Vec3 flat(facing.x, 0.0f, facing.z);
         if (glm::length(flat) > 1e-4f) {
             float want = glm::degrees(portable::Atan2(flat.x, flat.z));
-            Vec3 e = o.EulerAngles();
-            float diff = std::remainder(want - e.y, 360.0f);
-            float stepDeg = turnSpeed * Time::deltaTime;
-            e.y += std::clamp(diff, -stepDeg, stepDeg);
-            o.SetRotation(QuatFromEuler(Vec3(0.0f, e.y, 0.0f)));
+            const bool ours = facingKnown_ && o.Rotation() == facingRotation_;
+            const float yaw = ours ? facingYaw_ : o.EulerAngles().y;
+            float diff = std::remainder(want - yaw, 360.0f);
+            if (!(ours && diff == 0.0f)) {  // already facing that way: nothing to turn
+                float stepDeg = turnSpeed * Time::deltaTime;
+                facingYaw_ = yaw + std::clamp(diff, -stepDeg, stepDeg);
+                facingRotation_ = QuatFromEuler(Vec3(0.0f, facingYaw_, 0.0f));
+                o.SetRotation(facingRotation_);
+                facingRotation_ = o.Rotation();  // as the object reads it back under its parent
+                facingKnown_ = true;
+            }
         }
     }
 }

@@ -64,6 +64,11 @@ private:
     bool finished_ = false;
     bool rejoin_ = false;             // disabled since the last step: pick the leg again from where he stands
     mutable Ref<Animator> animator_;  // the walker's, found on first need (asked every frame)
+    // The heading this follower last gave its walker, and the rotation that made: while nothing
+    // else has turned him, that is his heading (no angles taken back out of the rotation).
+    bool facingKnown_ = false;
+    float facingYaw_ = 0.0f;
+    Quat facingRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 
     // Aims at the next point of the route leg nearest to the walker, when he stands off his own.
     void Rejoin(const Vec3& pos);

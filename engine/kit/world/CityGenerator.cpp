@@ -25,6 +25,7 @@ const Vec4 kAsphalt = Rgb(58, 60, 66);
 const Vec4 kGrass = Rgb(92, 138, 70);
 const Vec4 kPavement = Rgb(150, 148, 143);
 const Vec4 kKerbStone = Rgb(196, 194, 188);
+const Vec4 kBoundary = Rgb(170, 168, 160);
 const Vec4 kMarkWhite = Rgb(236, 236, 228);
 const Vec4 kMarkYellow = Rgb(232, 190, 60);
 const Vec4 kFacades[] = {Rgb(214, 196, 166), Rgb(176, 94, 72),   Rgb(132, 148, 168), Rgb(226, 218, 196),
@@ -116,9 +117,36 @@ void CityGenerator::AddBoxCollider(Object* o, const Vec3& size, const Vec3& cent
     (tree ? treeSolids_ : solids_).push_back({o->Position() + o->Rotation() * centre, size});
 }
 
+void CityGenerator::GroundRect(Vec3& lo, Vec3& hi) const {
+    lo = Vec3(LineX(0) - roadWidth * 0.5f - margin, origin.y, LineZ(0) - roadWidth * 0.5f - margin);
+    hi = Vec3(LineX(blocksX) + roadWidth * 0.5f + margin, origin.y, LineZ(blocksZ) + roadWidth * 0.5f + margin);
+}
+
+void CityGenerator::BuildBoundary() {
+    // The solid ground ends `margin` beyond the outer road while the grass is drawn to the horizon:
+    // a concrete wall along that edge keeps everything that drives inside.
+    Vec3 lo, hi;
+    GroundRect(lo, hi);
+    const float t = kBoundaryThickness, h = kBoundaryHeight;
+    const float w = hi.x - lo.x, d = hi.z - lo.z;
+    const Vec3 mid((lo.x + hi.x) * 0.5f, origin.y, (lo.z + hi.z) * 0.5f);
+    const Solid walls[] = {
+        {Vec3(mid.x, origin.y + h * 0.5f, lo.z + t * 0.5f), Vec3(w, h, t)},
+        {Vec3(mid.x, origin.y + h * 0.5f, hi.z - t * 0.5f), Vec3(w, h, t)},
+        {Vec3(lo.x + t * 0.5f, origin.y + h * 0.5f, mid.z), Vec3(t, h, d - 2.0f * t)},
+        {Vec3(hi.x - t * 0.5f, origin.y + h * 0.5f, mid.z), Vec3(t, h, d - 2.0f * t)},
+    };
+    Object* o = GetObject().GetWorld().CreateObject("Boundary", blocksGroup_);
+    o->SetPosition(mid);
+    for (const Solid& s : walls) {
+        Part(o, PrimitiveShape::Box, s.size, s.centre - mid, kBoundary);
+        solids_.push_back(s);
+    }
+}
+
 void CityGenerator::BuildColliders() {
-    Vec3 lo(LineX(0) - roadWidth * 0.5f - margin, origin.y, LineZ(0) - roadWidth * 0.5f - margin);
-    Vec3 hi(LineX(blocksX) + roadWidth * 0.5f + margin, origin.y, LineZ(blocksZ) + roadWidth * 0.5f + margin);
+    Vec3 lo, hi;
+    GroundRect(lo, hi);
     // Two triangle meshes for the whole city: everything fixed, and the trees.
     auto make = [&](Object* holder, const std::vector<Solid>& boxes, bool withGround) {
         StaticMeshBuilder b;
@@ -177,6 +205,7 @@ void CityGenerator::Generate() {
     for (int bz = 0; bz < blocksZ; ++bz)
         for (int bx = 0; bx < blocksX; ++bx) BuildBlock(bx, bz, rng);
     BuildPavements();
+    BuildBoundary();
     BuildColliders();
     // The ground goes last so it draws after what stands on it.
     BuildGround();

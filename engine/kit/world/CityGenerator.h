@@ -14,8 +14,9 @@ class MeshRenderer;
 
 // Builds a city on Awake as child objects of its own object: ground, a grid of roads with lane
 // markings and crossings, kerbed pavements, buildings of varied height and colour (with static
-// box colliders), trees (under a child group "Trees"), street lamps (group "Lamps") and the
-// police station (group "PoliceStation").
+// box colliders), trees (under a child group "Trees"), street lamps (group "Lamps"), the
+// police station (group "PoliceStation") and a wall round the edge of the solid ground
+// ("Blocks/Boundary").
 //
 // Road centre lines run at x = origin.x + i * (blockSize + roadWidth) for i = 0..blocksX, and at
 // z = origin.z + j * (blockSize + roadWidth) for j = 0..blocksZ; the road surface is at origin.y.
@@ -50,7 +51,9 @@ public:
     // its +z face. It stands where the boxed station's entrance and front are, facing the yard.
     std::string stationModel;
     Vec3 stationModelSize{18.0f, 7.6f, 12.0f};
-    float margin = 200.0f;  // grass beyond the outer road
+    float margin = 200.0f;  // solid grass beyond the outer road, walled in at its edge
+    static constexpr float kBoundaryHeight = 5.0f;
+    static constexpr float kBoundaryThickness = 1.5f;
 
     // Footprint of one generated building (world centre of its base and full size).
     struct Building {
@@ -99,6 +102,8 @@ private:
         Vec3 centre;
         Vec3 size;
     };
+    void GroundRect(Vec3& lo, Vec3& hi) const;
+    void BuildBoundary();
     void BuildColliders();
     void BuildPavements();
     void BuildGround();

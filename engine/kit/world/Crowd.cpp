@@ -192,8 +192,9 @@ void Crowd::SetDensity(float share) {
     const Vec3 at = FocusPoint();
     for (int i = 0; i < PoolSize(); ++i) {
         Person_& p = people_[static_cast<size_t>(i)];
-        if (i >= want && p.state != State::Parked)
-            Park(p);
+        const Object* o = p.object.Get();
+        if (i >= want && (p.state != State::Parked || (o && o->ActiveSelf())))
+            Park(p);  // also one just built (parked, still shown) that the share leaves out
         else if (i < want && p.state == State::Parked)
             Recycle(p, at, 0.0f);
     }

@@ -9,6 +9,8 @@
 #include "engine/kit/world/CityGenerator.h"
 #include "engine/kit/world/KitWorldTypes.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
 
@@ -291,4 +293,43 @@ TEST_F(CityFixture, TheStationModelStandsInTheBoxedStationsEntranceWithItsOwnCol
         }
     EXPECT_EQ(stationFootprints, 1);
     EXPECT_EQ(Colliders(*o), Colliders(boxes->GetObject()));
+}
+
+// The solid ground ends `margin` beyond the outer road (the grass is drawn on to the horizon):
+// a wall along that edge stops whatever drives off the roads, on all four sides.
+TEST_F(CityFixture, AWallAlongTheEdgeOfTheSolidGroundKeepsEverythingIn) {
+    PhysicsWorld physics;
+    world->AddSystem(&physics);
+    CityGenerator* g = Make(3);
+    const float y = g->origin.y;
+    const float step = g->blockSize + g->roadWidth;
+    const float west = g->origin.x - g->roadWidth * 0.5f, east = g->origin.x + g->blocksX * step + g->roadWidth * 0.5f;
+    const float south = g->origin.z - g->roadWidth * 0.5f, north = g->origin.z + g->blocksZ * step + g->roadWidth * 0.5f;
+    const float midX = (west + east) * 0.5f, midZ = (south + north) * 0.5f;
+    const float inner = g->margin - CityGenerator::kBoundaryThickness;
+    struct Side {
+        const char* name;
+        Vec3 from, dir;
+    };
+    const Side sides[] = {
+        {"east", Vec3(east + 1, y + 1, midZ), Vec3(1, 0, 0)},
+        {"west", Vec3(west - 1, y + 1, midZ), Vec3(-1, 0, 0)},
+        {"north", Vec3(midX, y + 1, north + 1), Vec3(0, 0, 1)},
+        {"south", Vec3(midX, y + 1, south - 1), Vec3(0, 0, -1)},
+        {"a corner", Vec3(east + 1, y + 1, north + 1), glm::normalize(Vec3(1, 0, 1))},
+    };
+    for (const Side& s : sides) {
+        RaycastHit hit;
+        ASSERT_TRUE(physics.Raycast(s.from, s.dir, 2.0f * g->margin, hit)) << s.name;
+        EXPECT_LE(hit.distance, inner * 1.4143f) << s.name;
+        EXPECT_LT(glm::dot(hit.normal, s.dir), -0.7f) << s.name << ": the wall faces the city";
+        // Solid ground right up to it, and the wall too high to drive over.
+        const Vec3 before = s.from + s.dir * (hit.distance - 0.5f);
+        RaycastHit ground;
+        ASSERT_TRUE(physics.Raycast(before + Vec3(0, 2, 0), Vec3(0, -1, 0), 5.0f, ground)) << s.name;
+        EXPECT_NEAR(ground.point.y, y, 1e-3f) << s.name;
+        RaycastHit top;
+        EXPECT_TRUE(physics.Raycast(before + Vec3(0, 3, 0), s.dir, 2.0f, top)) << s.name << ": 4 m up it is still wall";
+    }
+    world.reset();  // before the physics world goes
 }

@@ -17,7 +17,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/gameplay/CityDensity.h"
+#include "game/frontend/CityDensity.h"
 #include "game/gameplay/VehicleEntry.h"
 #include "game/world/CityLife.h"
 #include "game/world/TrafficCarHorn.h"

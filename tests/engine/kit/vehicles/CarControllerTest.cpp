@@ -2,6 +2,9 @@
 
 #include "VehicleFixture.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/StepRayCaster.h"
+
+#include <btBulletDynamicsCommon.h>
 
 using namespace eng;
 
@@ -105,6 +108,56 @@ TEST_F(VehicleFixture, DisabledControllerIgnoresInputAndLetsTheCarRoll) {
     car->Body()->drag = 10.0f;
     Seconds(1.5f);
     EXPECT_LT(car->SpeedKmh(), 1.0f);
+}
+
+// A parked car nobody drives falls asleep and stops casting wheel rays; it wakes when something
+// moves it or somebody takes the wheel. A car being driven never sleeps, even standing still.
+TEST_F(VehicleFixture, ACarNobodyDrivesSleepsAtRestAndWakesWhenMovedOrDriven) {
+    CarController* parked = Car("Parked");
+    parked->SetEnabled(false);
+    parked->wheelObjects.Resize(1);
+    parked->wheelObjects[0] = world->CreateObject("Wheel");
+    CarController* driven = Car("Driven", Vec3(10, 0, 0));
+    Seconds(4.0f);
+    const btRigidBody* chassis = parked->Body()->Native();
+    ASSERT_FALSE(chassis->isActive());
+    EXPECT_TRUE(driven->Body()->Native()->isActive());
+    EXPECT_EQ(parked->WheelsOnGround(), 4);
+    const Vec3 wheel = parked->wheelObjects[0]->Position();
+    EXPECT_LT(wheel.y, 0.6f);  // posed on the ground before it slept, and left there
+    const StepRayCaster& rays = physics->StepRays();
+    const int64_t before = rays.GridRays() + rays.FallbackRays();
+    driven->SetEnabled(false);  // both parked now: no wheel ray at all once the second one sleeps
+    Seconds(4.0f);
+    const int64_t settled = rays.GridRays() + rays.FallbackRays();
+    Seconds(1.0f);
+    EXPECT_EQ(rays.GridRays() + rays.FallbackRays(), settled);
+    EXPECT_GT(settled, before);
+    EXPECT_EQ(parked->wheelObjects[0]->Position(), wheel);
+
+    // Pushed, it wakes and rolls on its wheels.
+    parked->Body()->SetVelocity(Vec3(0, 0, 4));
+    Seconds(1.0f);
+    EXPECT_GT(parked->GetObject().Position().z, 1.5f);
+    EXPECT_EQ(parked->WheelsOnGround(), 4);
+    EXPECT_LT(Tilt(parked->GetObject()), 5.0f);
+
+    // Brought to rest (its wheels roll free), asleep again, then somebody drives off in it.
+    parked->Body()->drag = 10.0f;
+    Seconds(4.0f);
+    parked->Body()->drag = 0.01f;
+    ASSERT_FALSE(chassis->isActive());
+    parked->SetEnabled(true);
+    Input::SetHeld(Action::Throttle, true);
+    Seconds(2.0f);
+    EXPECT_GT(parked->SpeedKmh(), 10.0f);
+    // Stopped with nobody pressing anything, the driven car stays awake.
+    Input::SetHeld(Action::Throttle, false);
+    Input::SetHeld(Action::Brake, true);
+    Seconds(3.0f);
+    Input::SetHeld(Action::Brake, false);
+    Seconds(4.0f);
+    EXPECT_TRUE(chassis->isActive());
 }
 
 TEST_F(VehicleFixture, EngineOffGivesNoDriveAndNoSound) {

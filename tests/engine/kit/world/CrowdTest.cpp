@@ -192,6 +192,8 @@ TEST_F(CrowdFixture, DensitySetsHowManyOfThePoolWalk) {
     crowd->density = 0.3f;
     Frames(1);
     EXPECT_EQ(crowd->WalkingCount(), 6);
+    // The rest of the pool waits out of sight from the start (not standing at the origin).
+    for (int i = 6; i < 20; ++i) EXPECT_FALSE(crowd->Person(i)->ActiveSelf()) << i;
     struct {
         float share;
         int walking;

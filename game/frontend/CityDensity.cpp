@@ -1,4 +1,4 @@
-#include "game/gameplay/CityDensity.h"
+#include "game/frontend/CityDensity.h"
 
 #include <algorithm>
 
