@@ -138,6 +138,9 @@ void CarController::BuildVehicle() {
                                             suspensionRestLength, wheelRadius, tuning, i < 2);
         w.m_rollInfluence = rollInfluence;
     }
+    // Asleep only when at rest: Bullet's own thresholds would stop a car creeping at 2.5 km/h.
+    // (A car standing on its springs reads g*dt = 0.16 m/s upwards at the end of a step.)
+    chassis->setSleepingThresholds(0.3f, 0.2f);
     world->addAction(vehicle_);
 }
 

@@ -142,6 +142,14 @@ TEST_F(VehicleFixture, ACarNobodyDrivesSleepsAtRestAndWakesWhenMovedOrDriven) {
     EXPECT_EQ(parked->WheelsOnGround(), 4);
     EXPECT_LT(Tilt(parked->GetObject()), 5.0f);
 
+    // Creeping along it stays awake (it sleeps only when at rest).
+    parked->Body()->drag = 2.0f;
+    Seconds(1.0f);
+    parked->Body()->drag = 0.01f;
+    const float creep = parked->SpeedKmh();
+    ASSERT_GT(creep, 1.5f);
+    Seconds(3.0f);
+    EXPECT_TRUE(chassis->isActive()) << creep << " km/h";
     // Brought to rest (its wheels roll free), asleep again, then somebody drives off in it.
     parked->Body()->drag = 10.0f;
     Seconds(4.0f);
