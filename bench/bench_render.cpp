@@ -4,20 +4,32 @@
 // renderer. llvmpipe spends most of a frame filling pixels, and the city covers the whole screen,
 // so the ratio that counts (printed last) is against cubes standing on a plain floor; the ratio
 // against cubes floating in empty space is printed too. Without a display it says so and exits 0.
-#include "AllocationCounter.h"
+//
+//   bench_render [--gameplay [--memory-mb N] [--frames N]]
+//
+// --gameplay measures the game's own gameplay scene instead (the city at the density the device
+// memory picks; a big machine gets the dense one): the own police car boarded, siren on and the
+// throttle held, drawn at 1280x720 with the HUD as the windowed game draws it, then the cube field
+// on a floor with the same triangles; it prints what a frame draws, the heap allocations of a frame
+// by part, and `render_frame_ratio` last.
 #include <SDL2/SDL.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <atomic>
-#include <new>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
+#include "engine/runtime/WindowedRuntime.h"
+#include "BenchHost.h"
+#include "engine/core/Device.h"
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -27,6 +39,7 @@
 #include "engine/kit/world/KitWorldTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -34,15 +47,15 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SkyMaterial.h"
 #include "engine/ui/UIDrawList.h"
-
-#include <stb_image_write.h>
+#include "engine/ui/UISystem.h"
 
 using namespace eng;
 using Clock = std::chrono::steady_clock;
 
-
 namespace {
-void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* GetProc(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 struct Run {
     double msPerFrame = 0;
@@ -91,7 +104,8 @@ Run Drive(World& world, Renderer& r, SDL_Window* win, Object* camObj, float x, f
 }
 
 // The game's city (generator, sky, sun, birds, physics) seen from a camera driving down a road.
-Run City(Renderer& renderer, SDL_Window* win, int frames, Clock::time_point start, double* firstFrameMs, size_t* staticVertices) {
+Run City(Renderer& renderer, SDL_Window* win, int frames, Clock::time_point start, double* firstFrameMs,
+         size_t* staticVertices) {
     World world;
     RegisterPhysicsTypes();
     PhysicsWorld physics;
@@ -158,7 +172,8 @@ Run Field(Renderer& renderer, SDL_Window* win, int frames, double triangles, boo
     int perRow = 40;
     for (int i = 0; i < cubes; ++i) {
         Object* c = world.CreateObject("Cube");
-        c->SetPosition(Vec3(-60.0f + static_cast<float>(i % perRow) * 3.0f, 1.0f, 20.0f + static_cast<float>(i / perRow) * 3.0f));
+        c->SetPosition(
+            Vec3(-60.0f + static_cast<float>(i % perRow) * 3.0f, 1.0f, 20.0f + static_cast<float>(i / perRow) * 3.0f));
         auto* mr = c->AddComponent<MeshRenderer>();
         mr->isStatic = true;
         mr->castShadow = false;
@@ -167,10 +182,140 @@ Run Field(Renderer& renderer, SDL_Window* win, int frames, double triangles, boo
     world.Clear();
     return run;
 }
+
+
+struct GameplayRun {
+    Run run;
+    double drawCalls = 0, instances = 0, shadows = 0, staticBatches = 0, staticTriangles = 0, skinnedTriangles = 0;
+    double worldAllocs = 0, renderAllocs = 0, presentAllocs = 0;  // a frame
+};
+
+// `frames` frames of the game's world, drawn with its HUD; world, draw and present timed apart.
+GameplayRun DriveGame(eng::EngineHost& host, Renderer& r, SDL_Window* win, int frames) {
+    GameplayRun out;
+    static UIDrawList ui;  // kept from round to round, as the game keeps its own
+    World& world = host.GetWorld();
+    auto t0 = Clock::now();
+    const auto allocsBefore = alloc_counter::ThisThread();
+    for (int i = 0; i < frames; ++i) {
+        auto a = Clock::now();
+        const auto allocA = alloc_counter::ThisThread();
+        host.Frame(1.0f / 60.0f);
+        ui.Clear();
+        if (auto* uiSystem = world.GetSystem<UISystem>()) uiSystem->BuildDrawList(ui);
+        auto b = Clock::now();
+        const auto allocB = alloc_counter::ThisThread();
+        r.Render(1280, 720, &ui);
+        auto c = Clock::now();
+        const auto allocC = alloc_counter::ThisThread();
+        SDL_GL_SwapWindow(win);
+        auto d = Clock::now();
+        out.worldAllocs += static_cast<double>(allocB - allocA);
+        out.renderAllocs += static_cast<double>(allocC - allocB);
+        out.presentAllocs += static_cast<double>(alloc_counter::ThisThread() - allocC);
+        out.run.worldMs += std::chrono::duration<double, std::milli>(b - a).count();
+        out.run.drawMs += std::chrono::duration<double, std::milli>(c - b).count();
+        out.run.presentMs += std::chrono::duration<double, std::milli>(d - c).count();
+        const Renderer::Stats& st = r.LastStats();
+        out.run.triangles += st.triangles;
+        out.drawCalls += st.drawCalls;
+        out.instances += st.instances;
+        out.shadows += st.shadows;
+        out.staticBatches += st.staticBatches;
+        out.staticTriangles += st.staticTriangles;
+        out.skinnedTriangles += st.skinnedTriangles;
+    }
+    out.run.allocations = static_cast<double>(alloc_counter::ThisThread() - allocsBefore) / frames;
+    out.run.msPerFrame = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / frames;
+    for (double* v : {&out.run.triangles, &out.run.worldMs, &out.run.drawMs, &out.run.presentMs, &out.drawCalls,
+                      &out.instances, &out.shadows, &out.staticBatches, &out.staticTriangles, &out.skinnedTriangles,
+                      &out.worldAllocs, &out.renderAllocs, &out.presentAllocs})
+        *v /= frames;
+    return out;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The gameplay scene driving (see the top of the file), then the cube field with its triangles.
+int Gameplay(Renderer& renderer, SDL_Window* win, int memoryMb, int frames) {
+    Screen::width = 1280;
+    Screen::height = 720;
+    renderer.groundProbe = eng::GroundBelow;
+    bench::Args args;
+    args.scene = "GamePlay";
+    args.setup = BENCH_SCENARIOS "/free_roam_drive.scn";
+    args.memoryMb = memoryMb;
+    std::vector<GameplayRun> runs;
+    {
+        EngineHost host(bench::Options(args));
+        if (!bench::Start(host, args)) return 1;
+        DriveGame(host, renderer, win, 60);  // uploads, first clips and shader variants
+        const int rounds = 3;
+        for (int round = 0; round < rounds; ++round) {
+            runs.push_back(DriveGame(host, renderer, win, frames));
+            const GameplayRun& g = runs.back();
+            std::printf(
+                "gameplay round %d: %.1f fps, %.0f triangles (%.0f static, %.0f skinned), world %.2f ms, draw %.2f ms, "
+                "present %.2f ms\n",
+                round + 1, 1000.0 / g.run.msPerFrame, g.run.triangles, g.staticTriangles, g.skinnedTriangles,
+                g.run.worldMs, g.run.drawMs, g.run.presentMs);
+        }
+        host.Shutdown();
+    }
+    renderer.groundProbe = nullptr;
+    std::vector<double> game, field, triangles;
+    for (const GameplayRun& g : runs) {
+        game.push_back(g.run.msPerFrame);
+        triangles.push_back(g.run.triangles);
+    }
+    const double tri = Median(triangles);
+    Run bestField{1e9, 0};
+    for (size_t i = 0; i < runs.size(); ++i) {
+        Run f = Field(renderer, win, frames, tri, true);
+        field.push_back(f.msPerFrame);
+        if (f.msPerFrame < bestField.msPerFrame) bestField = f;
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const GameplayRun& a, const GameplayRun& b) { return a.run.msPerFrame < b.run.msPerFrame; });
+    const GameplayRun& mid = runs[runs.size() / 2];
+    std::printf(
+        "gameplay: %.0f triangles, %.0f draw calls, %.0f instances, %.0f static batches, %.0f shadows a frame\n",
+        mid.run.triangles, mid.drawCalls, mid.instances, mid.staticBatches, mid.shadows);
+    std::printf("gameplay frame: world and HUD %.2f ms, draw %.2f ms, present %.2f ms\n", mid.run.worldMs,
+                mid.run.drawMs, mid.run.presentMs);
+    std::printf("gameplay_fps: %.1f / %.1f / %.1f fps (min / median / max of %zu rounds of %d frames)\n",
+                1000.0 / runs.back().run.msPerFrame, 1000.0 / mid.run.msPerFrame, 1000.0 / runs.front().run.msPerFrame,
+                runs.size(), frames);
+    std::printf("gameplay_frame_allocations: %.3f a frame (world and HUD %.3f, render %.3f, present %.3f)\n",
+                mid.run.allocations, mid.worldAllocs, mid.renderAllocs, mid.presentAllocs);
+    std::printf("field frame: world %.2f ms, draw %.2f ms, present %.2f ms\n", bestField.worldMs, bestField.drawMs,
+                bestField.presentMs);
+    std::printf("cube_field_fps: %.1f fps (%.0f triangles, on a floor)\n", 1000.0 / Median(field), tri);
+    std::printf("render_frame_ratio: %.2f ratio\n", Median(game) / Median(field));
+    return 0;
+}
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     auto start = Clock::now();
+    bool gameplay = false;
+    int memoryMb = 0, gameFrames = 300;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--gameplay")
+            gameplay = true;
+        else if (a == "--memory-mb" && i + 1 < argc)
+            memoryMb = std::atoi(argv[++i]);
+        else if (a == "--frames" && i + 1 < argc)
+            gameFrames = std::max(10, std::atoi(argv[++i]));
+        else {
+            std::fprintf(stderr, "usage: bench_render [--gameplay [--memory-mb N] [--frames N]]\n");
+            return 2;
+        }
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::printf("bench_render: no display (%s); nothing measured\n", SDL_GetError());
         return 0;
@@ -195,6 +340,14 @@ int main() {
         return 1;
     }
 
+    if (gameplay) {
+        int status = Gameplay(renderer, win, memoryMb, gameFrames);
+        rendererOwner.reset();
+        SDL_GL_DeleteContext(ctx);
+        SDL_DestroyWindow(win);
+        SDL_Quit();
+        return status;
+    }
     RegisterRenderTypes();
     RegisterKitWorldTypes();
     // Rounds of city then field, so a busy machine slows both alike; the median round counts.
@@ -225,12 +378,16 @@ int main() {
     std::sort(bareRatios.begin(), bareRatios.end());
     double ratio = ratios[ratios.size() / 2];
     std::printf("city: %.0f triangles drawn a frame, %zu static vertices\n", best.triangles, cityStaticVertices);
-    std::printf("city frame: world %.2f ms, draw %.2f ms, present %.2f ms\n", best.worldMs, best.drawMs, best.presentMs);
+    std::printf("city frame: world %.2f ms, draw %.2f ms, present %.2f ms\n", best.worldMs, best.drawMs,
+                best.presentMs);
     std::printf("city_fps: %.1f fps\n", 1000.0 / best.msPerFrame);
     std::printf("city_frame_allocations: %.2f a frame (after the first round)\n", laterAllocations);
-    std::printf("field frame: world %.2f ms, draw %.2f ms, present %.2f ms\n", bestField.worldMs, bestField.drawMs, bestField.presentMs);
-    std::printf("cube_field_fps: %.1f fps (%.0f triangles, on a floor)\n", 1000.0 / bestField.msPerFrame, bestField.triangles);
-    std::printf("bare_cube_field_fps: %.1f fps (no floor: most of the screen left empty)\n", 1000.0 / bestBare.msPerFrame);
+    std::printf("field frame: world %.2f ms, draw %.2f ms, present %.2f ms\n", bestField.worldMs, bestField.drawMs,
+                bestField.presentMs);
+    std::printf("cube_field_fps: %.1f fps (%.0f triangles, on a floor)\n", 1000.0 / bestField.msPerFrame,
+                bestField.triangles);
+    std::printf("bare_cube_field_fps: %.1f fps (no floor: most of the screen left empty)\n",
+                1000.0 / bestBare.msPerFrame);
     std::printf("render_frame_ratio_no_floor: %.2f ratio\n", bareRatios[bareRatios.size() / 2]);
     std::printf("first_frame: %.0f ms\n", firstFrameMs);
     std::printf("render_frame_ratio: %.2f ratio\n", ratio);

@@ -42,7 +42,7 @@ namespace eng {
                                                                                         ACTIVETEXTURE, ActiveTexture)  \
                                                                                         X(PIXELSTOREI, PixelStorei)    \
                                                                                             X(READPIXELS, ReadPixels)  \
-                                                                                                X(FINISH, Finish)
+                                                                                                X(FINISH, Finish) X(FLUSH, Flush)
 
 // The function table of the current context.
 struct GLApi {

@@ -40,23 +40,24 @@ layout(location = 9) in vec4 iEmissive;
 layout(location = 10) in vec4 aJoints;   // skinned meshes: up to four joints
 layout(location = 11) in vec4 aWeights;  // and their weights (adding up to 1, or 0: no joint)
 uniform mat4 uViewProj;
-uniform float uSkinned;                  // 1 while a skinned mesh is drawn
+#ifdef SKINNED
 uniform vec4 uBones[BONE_ROWS];          // three rows of each joint's 3x4 matrix
+#endif
 uniform vec3 uCamPos;
 uniform vec3 uCamFwd;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-out vec4 vColor;   // lit colour; a: 1 on a windowed facade
+// Three outputs of four: llvmpipe's triangle setup and interpolation pay per output.
+out vec4 vColor;   // lit colour; a: see-through parts (glass) are below 1
+out vec4 vFacade;  // window grid coordinates, distance ahead of the camera, 1 on a windowed facade
 out vec4 vLight;   // light reaching the face; a: how much it glows
-out vec2 vFacade;  // window grid coordinates
-out float vDepth;  // distance ahead of the camera
-out float vAlpha;  // see-through parts (glass) are below 1
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 p = vec4(aPos, 1.0);
     vec3 n0 = aNormal;
-    if (uSkinned > 0.5) {
+#ifdef SKINNED
+    {
         // Weights blend the joints' rows; what they leave over stays where the bind pose put it.
         float rest = 1.0 - dot(aWeights, vec4(1.0));
         vec4 r0 = vec4(rest, 0.0, 0.0, 0.0), r1 = vec4(0.0, rest, 0.0, 0.0), r2 = vec4(0.0, 0.0, rest, 0.0);
@@ -70,6 +71,19 @@ void main() {
         p = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
         n0 = vec3(dot(r0.xyz, n0), dot(r1.xyz, n0), dot(r2.xyz, n0));
     }
+#endif
+#ifdef STATIC
+    // The static batches: vertices already in the world with their colours baked in (the
+    // instance is the identity, white and not glowing, so this is the same arithmetic).
+    vec4 w = p;
+    vec3 n = normalize(n0);
+    vec3 light = uAmbient * (0.78 + 0.22 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
+    float glow = aExtra.y;
+    vec3 glowColor = aColor.rgb;
+    vec3 base = aColor.rgb;
+    float mat = aExtra.x * 255.0;
+    vColor = vec4(mix(base * light, glowColor * 1.15, glow), aColor.a);
+#else
     vec4 w = m * p;
     vec3 n = normalize(mat3(m) * n0);
     vec3 light = uAmbient * (0.78 + 0.22 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
@@ -77,36 +91,34 @@ void main() {
     vec3 glowColor = iEmissive.a > 0.5 ? iEmissive.rgb : aColor.rgb;
     vec3 base = aColor.rgb * iColor.rgb;
     float mat = aExtra.x * 255.0;
-    vColor = vec4(mix(base * light, glowColor * 1.15, glow), (mat > 0.5 && mat < 1.5 && abs(n.y) < 0.5) ? 1.0 : 0.0);
+    vColor = vec4(mix(base * light, glowColor * 1.15, glow), aColor.a * iColor.a);
+#endif
     vLight = vec4(light, glow);
-    vFacade = vec2((abs(n.x) > 0.5 ? w.z : w.x) / 2.8, w.y / 3.2);
-    vDepth = dot(w.xyz - uCamPos, uCamFwd);
-    vAlpha = aColor.a * iColor.a;
+    vFacade = vec4((abs(n.x) > 0.5 ? w.z : w.x) / 2.8, w.y / 3.2, dot(w.xyz - uCamPos, uCamFwd),
+                   (mat > 0.5 && mat < 1.5 && abs(n.y) < 0.5) ? 1.0 : 0.0);
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kSceneFs = R"(
 in vec4 vColor;
+in vec4 vFacade;
 in vec4 vLight;
-in vec2 vFacade;
-in float vDepth;
-in float vAlpha;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
     vec3 c = vColor.rgb;
-    if (vColor.a > 0.5) {
+    if (vFacade.w > 0.5) {
         // Building windows: a grid of panes, one per bay and floor, some brighter than others.
-        vec2 f = fract(vFacade);
+        vec2 f = fract(vFacade.xy);
         float pane = step(0.22, f.x) * step(f.x, 0.78) * step(0.32, f.y) * step(f.y, 0.8);
-        float h = fract(sin(dot(floor(vFacade), vec2(12.9898, 78.233))) * 43758.5453);
+        float h = fract(sin(dot(floor(vFacade.xy), vec2(12.9898, 78.233))) * 43758.5453);
         vec3 glass = mix(vec3(0.15, 0.2, 0.28), vec3(0.5, 0.6, 0.7), h * 0.7) * vLight.rgb + vec3(0.03);
         c = mix(c, glass, pane);
     }
-    float fog = clamp((vDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, fog * (1.0 - 0.5 * vLight.a)), vAlpha);
+    float fog = clamp((vFacade.z - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
+    fragColor = vec4(mix(c, uFogColor, fog * (1.0 - 0.5 * vLight.a)), vColor.a);
 }
 )";
 
@@ -271,18 +283,18 @@ Renderer::~Renderer() {
         gl_.DeleteBuffers(1, &b.ibo);
     }
     if (!textures_.empty()) gl_.DeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
-    for (unsigned p : {sceneProgram_, skyProgram_, blobProgram_, uiProgram_})
+    for (unsigned p : {scene_.id, skinned_.id, static_.id, skyProgram_, blobProgram_, uiProgram_})
         if (p) gl_.DeleteProgram(p);
 }
 
-unsigned Renderer::Compile(const char* vs, const char* fs, std::string& error) {
+unsigned Renderer::Compile(const char* vs, const char* fs, std::string& error, const char* defines) {
     // Joint rows: 64 joints x 3 rows keeps the scene program within GLES 3.0's 256 vertex uniform vectors.
     const char* header = gles_ ? "#version 300 es\nprecision highp float;\n#define BONE_ROWS 192\n"
                                : "#version 330 core\nprecision highp float;\n#define BONE_ROWS 192\n";
     auto stage = [&](GLenum type, const char* body) -> unsigned {
         unsigned s = gl_.CreateShader(type);
-        const char* parts[2] = {header, body};
-        gl_.ShaderSource(s, 2, parts, nullptr);
+        const char* parts[3] = {header, defines, body};
+        gl_.ShaderSource(s, 3, parts, nullptr);
         gl_.CompileShader(s);
         GLint ok = 0;
         gl_.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -326,7 +338,8 @@ void Renderer::ContextLost() {
     // The names belonged to the old context: deleting them now would hit the new one's objects.
     ready_ = false;
     lost_ = true;
-    sceneProgram_ = skyProgram_ = blobProgram_ = uiProgram_ = 0;
+    scene_ = skinned_ = static_ = SceneProgram{};
+    skyProgram_ = blobProgram_ = uiProgram_ = 0;
     instanceVbo_ = blobVao_ = blobQuadVbo_ = blobInstVbo_ = skyVao_ = skyVbo_ = skyIbo_ = 0;
     uiVao_ = uiVbo_ = uiIbo_ = 0;
     instanceCapacity_ = blobCapacity_ = uiVertexCapacity_ = uiIndexCapacity_ = 0;
@@ -355,23 +368,16 @@ bool Renderer::CreateResources(std::string& error) {
         error = std::string("OpenGL function missing: ") + missing;
         return false;
     }
-    sceneProgram_ = Compile(kSceneVs, kSceneFs, error);
-    skyProgram_ = sceneProgram_ ? Compile(kSkyVs, kSkyFs, error) : 0;
+    // Two variants of the scene shader: behind a uniform switch the joint blending still cost
+    // llvmpipe time on every static and instanced vertex.
+    bool scene = MakeSceneProgram(scene_, "", error) && MakeSceneProgram(skinned_, "#define SKINNED 1\n", error) &&
+                 MakeSceneProgram(static_, "#define STATIC 1\n", error);
+    skyProgram_ = scene ? Compile(kSkyVs, kSkyFs, error) : 0;
     blobProgram_ = skyProgram_ ? Compile(kBlobVs, kBlobFs, error) : 0;
     uiProgram_ = blobProgram_ ? Compile(kUiVs, kUiFs, error) : 0;
     if (!uiProgram_) return false;
 
     auto U = [&](unsigned p, const char* n) { return gl_.GetUniformLocation(p, n); };
-    uViewProj_ = U(sceneProgram_, "uViewProj");
-    uCamPos_ = U(sceneProgram_, "uCamPos");
-    uCamFwd_ = U(sceneProgram_, "uCamFwd");
-    uSunDir_ = U(sceneProgram_, "uSunDir");
-    uSunColor_ = U(sceneProgram_, "uSunColor");
-    uAmbient_ = U(sceneProgram_, "uAmbient");
-    uFogColor_ = U(sceneProgram_, "uFogColor");
-    uFogRange_ = U(sceneProgram_, "uFogRange");
-    uSkinned_ = U(sceneProgram_, "uSkinned");
-    uBones_ = U(sceneProgram_, "uBones");
     uSkyInvVP_ = U(skyProgram_, "uViewProj");
     uSkyCam_ = U(skyProgram_, "uCam");
     uSkyRadius_ = U(skyProgram_, "uRadius");
@@ -469,6 +475,35 @@ bool Renderer::CreateResources(std::string& error) {
     return true;
 }
 
+bool Renderer::MakeSceneProgram(SceneProgram& p, const char* defines, std::string& error) {
+    p.id = Compile(kSceneVs, kSceneFs, error, defines);
+    if (!p.id) return false;
+    auto U = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };
+    p.viewProj = U("uViewProj");
+    p.camPos = U("uCamPos");
+    p.camFwd = U("uCamFwd");
+    p.sunDir = U("uSunDir");
+    p.sunColor = U("uSunColor");
+    p.ambient = U("uAmbient");
+    p.fogColor = U("uFogColor");
+    p.fogRange = U("uFogRange");
+    p.bones = U("uBones");
+    return true;
+}
+
+void Renderer::UseScene(const SceneProgram& p) {
+    const FrameUniforms& f = frame_;
+    gl_.UseProgram(p.id);
+    gl_.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, &f.viewProj[0][0]);
+    gl_.Uniform3f(p.camPos, f.camPos.x, f.camPos.y, f.camPos.z);
+    gl_.Uniform3f(p.camFwd, f.camFwd.x, f.camFwd.y, f.camFwd.z);
+    gl_.Uniform3f(p.sunDir, f.sunDir.x, f.sunDir.y, f.sunDir.z);
+    gl_.Uniform3f(p.sunColor, f.sunColor.r, f.sunColor.g, f.sunColor.b);
+    gl_.Uniform3f(p.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
+    gl_.Uniform3f(p.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
+    gl_.Uniform2f(p.fogRange, f.fogRange.x, f.fogRange.y);
+}
+
 void Renderer::CheckErrors(const char* where) {
 #ifndef NDEBUG
     GLenum e = gl_.GetError();
@@ -556,7 +591,10 @@ Renderer::GpuMesh& Renderer::UploadSkinned(int skinnedId) {
     gl_.VertexAttribPointer(10, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, at(offsetof(SkinnedVertex, joints)));
     gl_.EnableVertexAttribArray(11);
     gl_.VertexAttribPointer(11, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(SkinnedVertex, weights)));
-    for (unsigned i = 4; i <= 9; ++i) gl_.DisableVertexAttribArray(i);  // one object a draw: constant attributes
+    for (unsigned i = 4; i <= 9; ++i) {  // from the instance buffer, one instance a draw
+        gl_.EnableVertexAttribArray(i);
+        gl_.VertexAttribDivisor(i, 1);
+    }
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(SkinnedVertex)),
                    m.vertices.data(), GL_STATIC_DRAW);
     gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
@@ -579,9 +617,9 @@ void Renderer::ConstantInstance() {
     gl_.VertexAttrib4f(9, 0, 0, 0, 0);
 }
 
-void Renderer::DrawSkinned() {
+void Renderer::DrawSkinned(size_t first) {
     if (skinnedDraws_.empty()) return;
-    gl_.Uniform1f(uSkinned_, 1.0f);
+    UseScene(skinned_);
     for (const SkinnedDraw& d : skinnedDraws_) {
         SkinnedMeshRenderer* r = d.renderer;
         GpuMesh& g = skinnedMeshes_[static_cast<size_t>(r->SkinnedMeshId())];
@@ -592,21 +630,37 @@ void Renderer::DrawSkinned() {
             for (int row = 0; row < 3; ++row)
                 boneRows_[static_cast<size_t>(j * 3 + row)] = Vec4(b[0][row], b[1][row], b[2][row], b[3][row]);
         }
-        gl_.Uniform4fv(uBones_, joints * 3, &boneRows_[0].x);
+        gl_.Uniform4fv(skinned_.bones, joints * 3, &boneRows_[0].x);
         gl_.BindVertexArray(g.vao);
-        for (unsigned i = 0; i < 4; ++i)
-            gl_.VertexAttrib4f(4 + i, d.model[i][0], d.model[i][1], d.model[i][2], d.model[i][3]);
-        gl_.VertexAttrib4f(8, r->color.r, r->color.g, r->color.b, r->color.a);
-        gl_.VertexAttrib4f(9, 0, 0, 0, 0);
-        gl_.DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        // The placement comes from the shared instance buffer, as for the instanced meshes.
+        gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        size_t base = (first + static_cast<size_t>(&d - skinnedDraws_.data())) * sizeof(Instance);
+        for (unsigned i = 0; i < 6; ++i)
+            gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                    reinterpret_cast<void*>(base + i * sizeof(Vec4)));
+        gl_.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, 1);
         ++stats_.drawCalls;
         ++stats_.instances;
         stats_.triangles += g.indexCount / 3;
+        stats_.skinnedTriangles += g.indexCount / 3;
     }
-    gl_.Uniform1f(uSkinned_, 0.0f);
-    // Back to what the static batches expect of the constant instance attributes.
-    ConstantInstance();
+    gl_.UseProgram(scene_.id);
     skinnedDraws_.clear();
+}
+
+void Renderer::AddInstance(int meshId, const Instance& instance, float distance) {
+    auto id = static_cast<size_t>(meshId);
+    if (id >= buckets_.size()) {
+        buckets_.resize(id + 1);
+        bucketNear_.resize(id + 1);
+    }
+    auto& bucket = buckets_[id];
+    if (bucket.empty()) {
+        usedBuckets_.push_back(meshId);
+        bucketNear_[id] = distance;
+    }
+    bucketNear_[id] = std::min(bucketNear_[id], distance);
+    bucket.push_back(instance);
 }
 
 void Renderer::RebuildStatic() {
@@ -620,6 +674,7 @@ void Renderer::RebuildStatic() {
     for (MeshRenderer* r : MeshRenderer::Live()) {
         if (!r->isStatic) continue;
         int id = r->MeshId();
+
         batcher_.Add(MeshLibrary::Get(id), r->DrawMatrix(), r->color, r->emissiveOn ? &r->emissive : nullptr,
                      static_cast<uint8_t>(r->surface), r->drawDistance);
     }
@@ -644,6 +699,7 @@ void Renderer::RebuildStatic() {
     }
     gl_.BindVertexArray(0);
     stats_.staticVertices = batcher_.VertexCount();
+
     batcher_.Clear();  // the GPU has the data now
     staticVersion_ = MeshRenderer::StaticVersion();
 }
@@ -732,8 +788,9 @@ void Renderer::Warm(int width, int height) {
     gl_.Enable(GL_CULL_FACE);
     gl_.FrontFace(GL_CW);
     gl_.Disable(GL_BLEND);
-    gl_.UseProgram(sceneProgram_);
-    gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
+    frame_ = FrameUniforms{};
+    frame_.viewProj = viewProj;
+    UseScene(scene_);
     // Static path (constant instance attributes), then the instanced path.
     for (unsigned i = 4; i <= 9; ++i) gl_.DisableVertexAttribArray(i);
     ConstantInstance();
@@ -747,6 +804,12 @@ void Renderer::Warm(int width, int height) {
                                 reinterpret_cast<void*>(i * sizeof(Vec4)));
     }
     gl_.DrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+    // The skinned variant with the triangle as its own (no joints: it stays where it is).
+    for (unsigned i = 4; i <= 9; ++i) gl_.DisableVertexAttribArray(i);
+    UseScene(skinned_);
+    gl_.DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    UseScene(static_);
+    gl_.DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
 
     gl_.UseProgram(skyProgram_);
     gl_.UniformMatrix4fv(uSkyInvVP_, 1, GL_FALSE, &viewProj[0][0]);
@@ -810,6 +873,7 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
     }
     if (!ready_ || width <= 0 || height <= 0) return;
     stats_.drawCalls = stats_.triangles = stats_.instances = stats_.staticBatches = stats_.shadows = 0;
+    stats_.staticTriangles = stats_.skinnedTriangles = 0;
     if (staticVersion_ != MeshRenderer::StaticVersion()) RebuildStatic();
 
     Camera* cam = Camera::Main();
@@ -842,44 +906,43 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
         gl_.CullFace(GL_BACK);
         gl_.FrontFace(GL_CW);  // left-handed view: outward counter-clockwise faces turn clockwise on screen
         gl_.Disable(GL_BLEND);
-        gl_.UseProgram(sceneProgram_);
-        gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
-        gl_.Uniform3f(uCamPos_, camPos.x, camPos.y, camPos.z);
-        Vec3 camFwd = cam->GetObject().Forward();
-        gl_.Uniform3f(uCamFwd_, camFwd.x, camFwd.y, camFwd.z);
-        gl_.Uniform3f(uSunDir_, sunDir.x, sunDir.y, sunDir.z);
-        gl_.Uniform3f(uSunColor_, sunColor.r, sunColor.g, sunColor.b);
-        gl_.Uniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
-        gl_.Uniform3f(uFogColor_, fogColor.r, fogColor.g, fogColor.b);
-        gl_.Uniform2f(uFogRange_, fogRange.x, fogRange.y);
+        frame_.viewProj = viewProj;
+        frame_.camPos = camPos;
+        frame_.camFwd = cam->GetObject().Forward();
+        frame_.sunDir = sunDir;
+        frame_.sunColor = sunColor;
+        frame_.ambient = ambient;
+        frame_.fogColor = fogColor;
+        frame_.fogRange = fogRange;
+        UseScene(scene_);
 
         ConstantInstance();  // for the static batches
         // Dynamic renderers, bucketed by mesh, culled by bounding sphere.
-        if (buckets_.size() < static_cast<size_t>(MeshLibrary::Count()))
+        if (buckets_.size() < static_cast<size_t>(MeshLibrary::Count())) {
             buckets_.resize(static_cast<size_t>(MeshLibrary::Count()));
+            bucketNear_.resize(buckets_.size());
+        }
         usedBuckets_.clear();
         blobs_.clear();
         for (MeshRenderer* r : MeshRenderer::Live()) {
             if (r->isStatic) continue;
             int id = r->MeshId();
-            if (id >= static_cast<int>(buckets_.size())) buckets_.resize(static_cast<size_t>(id) + 1);
             GpuMesh& g = Upload(id);
             Mat4 m = r->DrawMatrix();
             float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
             Vec3 c = Vec3(m * Vec4(g.centre, 1.0f));
             float radius = g.radius * scale;
             float reach = r->drawDistance > 0.0f ? std::min(farCull, r->drawDistance) : farCull;
-            if (glm::length(c - camPos) - radius > reach || !SphereVisible(planes, c, radius)) {
+            float dist = glm::length(c - camPos);
+            if (dist - radius > reach || !SphereVisible(planes, c, radius)) {
                 continue;
             }
             Instance inst{m, r->color, r->emissiveOn ? Vec4(Vec3(r->emissive), 1.0f) : Vec4(0.0f)};
             if (r->color.a < 0.99f) {
                 // See-through: drawn after everything solid, farthest first.
-                translucent_.push_back({glm::length(c - camPos), id, inst});
+                translucent_.push_back({dist, id, inst});
             } else {
-                auto& bucket = buckets_[static_cast<size_t>(id)];
-                if (bucket.empty()) usedBuckets_.push_back(id);
-                bucket.push_back(inst);
+                AddInstance(id, inst, dist);
             }
 
             if (r->castShadow && glm::length(c - camPos) < 90.0f) {
@@ -898,16 +961,15 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             Vec3 c = Vec3(m * Vec4(g.centre, 1.0f));
             float radius = g.radius * scale * 1.5f;  // limbs reach past the bind pose
             float reach = r->drawDistance > 0.0f ? std::min(farCull, r->drawDistance) : farCull;
-            if (glm::length(c - camPos) - radius > reach || !SphereVisible(planes, c, radius)) continue;
-            if (skinnedId >= 0) {
-                skinnedDraws_.push_back({r, m});
-            } else {
-                if (placeholder >= static_cast<int>(buckets_.size()))
-                    buckets_.resize(static_cast<size_t>(placeholder) + 1);
-                auto& bucket = buckets_[static_cast<size_t>(placeholder)];
-                if (bucket.empty()) usedBuckets_.push_back(placeholder);
-                bucket.push_back({m, r->color, Vec4(0.0f)});
-            }
+            float dist = glm::length(c - camPos);
+            if (dist - radius > reach || !SphereVisible(planes, c, radius)) continue;
+            // Far off (or unreadable) it goes in with the instanced meshes: the rest pose, or the box.
+            int flat = placeholder;
+            if (skinnedId >= 0 && r->lodDistance > 0.0f && dist > r->lodDistance) Upload(flat = r->RestPoseMeshId());
+            if (flat >= 0)
+                AddInstance(flat, {m, r->color, Vec4(0.0f)}, dist);
+            else
+                skinnedDraws_.push_back({r, m, dist});
             if (r->castShadow && glm::length(c - camPos) < 90.0f) {
                 Vec3 lo = skinnedId >= 0 ? SkinnedMeshLibrary::Get(skinnedId).boundsMin
                                          : MeshLibrary::Get(placeholder).boundsMin;
@@ -917,6 +979,12 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             }
         }
         FinishShadows();
+        // Solid things front to back, so what is hidden fails the depth test before it is shaded.
+        std::sort(usedBuckets_.begin(), usedBuckets_.end(), [&](int a, int b) {
+            return bucketNear_[static_cast<size_t>(a)] < bucketNear_[static_cast<size_t>(b)];
+        });
+        std::sort(skinnedDraws_.begin(), skinnedDraws_.end(),
+                  [](const SkinnedDraw& a, const SkinnedDraw& b) { return a.distance < b.distance; });
         instances_.clear();
         for (int id : usedBuckets_) {
             auto& bucket = buckets_[static_cast<size_t>(id)];
@@ -926,7 +994,40 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
                   [](const Translucent& a, const Translucent& b) { return a.distance > b.distance; });
         size_t translucentFirst = instances_.size();
         for (auto& t : translucent_) instances_.push_back(t.instance);
+        size_t skinnedFirst = instances_.size();
+        for (const SkinnedDraw& d : skinnedDraws_) instances_.push_back({d.model, d.renderer->color, Vec4(0.0f)});
         GrowBuffer(gl_, GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, instances_.size(), instances_.data());
+        // The static batches first, nearest first; the ground goes last.
+        batchOrder_.clear();
+        for (size_t i = 0; i < batches_.size(); ++i) {
+            const GpuBatch& b = batches_[i];
+            if (!BoxVisible(planes, b.min, b.max)) continue;
+            float dist = glm::length(glm::clamp(camPos, b.min, b.max) - camPos);
+            if (dist > farCull || (b.drawDistance > 0.0f && dist > b.drawDistance)) continue;
+            batchOrder_.push_back({b.backdrop ? 1e9f : dist, static_cast<int>(i)});
+        }
+        std::sort(batchOrder_.begin(), batchOrder_.end());
+        if (!batchOrder_.empty()) UseScene(static_);
+        for (auto& entry : batchOrder_) {
+            const GpuBatch& b = batches_[static_cast<size_t>(entry.second)];
+            gl_.BindVertexArray(b.vao);
+            gl_.DrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            ++stats_.staticBatches;
+            stats_.triangles += b.indexCount / 3;
+            stats_.staticTriangles += b.indexCount / 3;
+        }
+
+        // Sky where nothing was drawn (depth still at the far plane).
+        if (sky) DrawSky(viewProj, camPos);
+        // Hand what is binned so far to the raster threads: llvmpipe fills the city's pixels
+        // while this thread goes on through the vertices of the moving things (drawn after the
+        // sky is fine: it wrote no depth, so anything nearer covers it).
+        gl_.Flush();
+        gl_.UseProgram(scene_.id);
+        gl_.Enable(GL_CULL_FACE);
+
+        // Moving things, front to back: the instanced meshes, then the skinned characters.
         size_t first = 0;
         for (int id : usedBuckets_) {
             auto& bucket = buckets_[static_cast<size_t>(id)];
@@ -946,29 +1047,7 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             bucket.clear();
         }
 
-        DrawSkinned();
-
-        // Static batches after them, nearest first; the ground goes last.
-        batchOrder_.clear();
-        for (size_t i = 0; i < batches_.size(); ++i) {
-            const GpuBatch& b = batches_[i];
-            if (!BoxVisible(planes, b.min, b.max)) continue;
-            float dist = glm::length(glm::clamp(camPos, b.min, b.max) - camPos);
-            if (dist > farCull || (b.drawDistance > 0.0f && dist > b.drawDistance)) continue;
-            batchOrder_.push_back({b.backdrop ? 1e9f : dist, static_cast<int>(i)});
-        }
-        std::sort(batchOrder_.begin(), batchOrder_.end());
-        for (auto& entry : batchOrder_) {
-            const GpuBatch& b = batches_[static_cast<size_t>(entry.second)];
-            gl_.BindVertexArray(b.vao);
-            gl_.DrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            ++stats_.staticBatches;
-            stats_.triangles += b.indexCount / 3;
-        }
-
-        // Sky where nothing was drawn (depth still at the far plane).
-        if (sky) DrawSky(viewProj, camPos);
+        DrawSkinned(skinnedFirst);
 
         if (!blobs_.empty()) {
             gl_.UseProgram(blobProgram_);
@@ -989,7 +1068,7 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
         }
 
         if (!translucent_.empty()) {
-            gl_.UseProgram(sceneProgram_);
+            gl_.UseProgram(scene_.id);
             gl_.Enable(GL_BLEND);
             gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
             gl_.DepthMask(GL_FALSE);

@@ -16,8 +16,10 @@ class MeshRenderer;
 class SkinnedMeshRenderer;
 class Object;
 
-// Draws the scene with the current GL 3.3 core or GLES 3.0 context: the static batches, dynamic
-// renderers instanced by mesh, blob shadows, the sky with fog, then the UI draw list on top.
+// Draws the scene with the current GL 3.3 core or GLES 3.0 context: the static batches and the sky
+// with fog, then (the raster threads already filling those in) the moving renderers instanced by
+// mesh front to back and the skinned characters, blob shadows, see-through parts, and the UI draw
+// list on top.
 // Flat-shaded: the meshes carry one normal per face. Only the windowed runtime makes one.
 class Renderer {
 public:
@@ -28,6 +30,8 @@ public:
         int instances = 0;
         int staticBatches = 0;  // drawn this frame
         int shadows = 0;
+        int staticTriangles = 0;    // of the triangles, those of the static batches
+        int skinnedTriangles = 0;   // and those of skinned characters
         size_t staticVertices = 0;  // in all batches
     };
 
@@ -100,13 +104,32 @@ private:
     void FinishShadows();
     // Loads the entry points and makes the programs and fixed buffers on the current context.
     bool CreateResources(std::string& error);
-    unsigned Compile(const char* vs, const char* fs, std::string& error);
+    unsigned Compile(const char* vs, const char* fs, std::string& error, const char* defines = "");
+    // The scene shader in one variant: its program and uniform locations.
+    struct SceneProgram {
+        unsigned id = 0;
+        int viewProj = -1, camPos = -1, camFwd = -1, sunDir = -1, sunColor = -1, ambient = -1, fogColor = -1,
+            fogRange = -1, bones = -1;
+    };
+    // What the scene programs take for the whole frame.
+    struct FrameUniforms {
+        Mat4 viewProj{1.0f};
+        Vec3 camPos{0.0f}, camFwd{0.0f, 0.0f, 1.0f}, sunDir{0.0f, -1.0f, 0.0f}, sunColor{1.0f}, ambient{0.0f},
+            fogColor{0.0f};
+        Vec2 fogRange{1e6f, 1e7f};
+    };
+    bool MakeSceneProgram(SceneProgram& p, const char* defines, std::string& error);
+    // Makes `p` current with this frame's uniforms.
+    void UseScene(const SceneProgram& p);
     void SetupMeshVao(unsigned vao, unsigned vbo, unsigned ibo);
     GpuMesh& Upload(int meshId);
     GpuMesh& UploadSkinned(int skinnedId);
-    // Draws the skinned renderers gathered this frame (the scene program in use).
     void ConstantInstance();
-    void DrawSkinned();
+    // Draws the skinned renderers gathered this frame, their instances from `first` on in the
+    // instance buffer.
+    void DrawSkinned(size_t first);
+    // Queues one solid instance of a mesh for the instanced draws.
+    void AddInstance(int meshId, const Instance& instance, float distance);
     void RebuildStatic();
     void DrawSky(const Mat4& viewProj, const Vec3& camPos);
     void DrawUI(const UIDrawList& ui, int width, int height);
@@ -119,7 +142,10 @@ private:
     bool lost_ = false;
     bool reportedRecreateFailure_ = false;
     bool reportedError_ = false;
-    unsigned sceneProgram_ = 0, skyProgram_ = 0, blobProgram_ = 0, uiProgram_ = 0;
+    SceneProgram scene_, skinned_, static_;  // the skinned one moves vertices by their joints; the
+                                             // static one takes world-space batches as they are
+    FrameUniforms frame_;
+    unsigned skyProgram_ = 0, blobProgram_ = 0, uiProgram_ = 0;
     unsigned instanceVbo_ = 0, blobVao_ = 0, blobQuadVbo_ = 0, blobInstVbo_ = 0, skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
     int skyIndexCount_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
@@ -129,6 +155,7 @@ private:
     struct SkinnedDraw {
         SkinnedMeshRenderer* renderer;
         Mat4 model;
+        float distance;  // from the camera
     };
     std::vector<SkinnedDraw> skinnedDraws_;
     std::array<Vec4, 192> boneRows_{};  // the joint palette as the shader takes it
@@ -136,6 +163,7 @@ private:
     std::vector<std::pair<float, int>> batchOrder_;
     std::vector<std::vector<Instance>> buckets_;
     std::vector<int> usedBuckets_;
+    std::vector<float> bucketNear_;  // by mesh id: the nearest instance of a used bucket
     std::vector<Instance> instances_;
     std::vector<Blob> blobs_;
     std::vector<ShadowPart> shadowParts_;
@@ -151,12 +179,9 @@ private:
     uint64_t staticVersion_ = 0;
     Stats stats_;
     // Uniform locations.
-    int uViewProj_ = -1, uCamPos_ = -1, uCamFwd_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uFogColor_ = -1,
-        uFogRange_ = -1;
     int uSkyInvVP_ = -1, uSkyCam_ = -1, uSkyRadius_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyGround_ = -1,
         uSkySun_ = -1, uSkySunColor_ = -1, uSkyParams_ = -1, uSkyFog_ = -1;
     int uBlobVP_ = -1, uUiScreen_ = -1, uUiTex_ = -1;
-    int uSkinned_ = -1, uBones_ = -1;
 };
 
 }  // namespace eng

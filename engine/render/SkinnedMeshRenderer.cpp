@@ -1,6 +1,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Object.h"
@@ -13,14 +14,54 @@ namespace eng {
 namespace {
 // What stands in for a character model that could not be read: a person-sized box.
 const Vec3 kPlaceholderSize(0.5f, 1.8f, 0.4f);
+
+// The joint matrices (times inverse bind) of the model's nodes at rest.
+void RestPalette(const Model& model, const ModelSkin& skin, int jointCount, Mat4* out) {
+    std::vector<Transform> locals;
+    std::vector<Mat4> world(model.nodes.size());
+    for (const ModelNode& n : model.nodes) locals.push_back(RestLocal(n));
+    ComposeWorld(model, locals.data(), world.data());
+    for (int j = 0; j < jointCount; ++j)
+        out[j] =
+            world[static_cast<size_t>(skin.joints[static_cast<size_t>(j)])] * skin.inverseBind[static_cast<size_t>(j)];
+}
 }  // namespace
+
+Mesh SkinnedMeshRenderer::BakePose(const SkinnedMesh& skinned, const Mat4* palette, int jointCount) {
+    Mesh out;
+    out.vertices.reserve(skinned.vertices.size());
+    out.indices = skinned.indices;
+    for (const SkinnedVertex& v : skinned.vertices) {
+        // As the skinned shader blends: what the weights leave over stays where the bind pose put it.
+        float rest = 1.0f;
+        Mat4 blend(0.0f);
+        for (int k = 0; k < 4; ++k) {
+            if (v.weights[k] == 0) continue;
+            const float w = static_cast<float>(v.weights[k]) / 255.0f;
+            const int j = std::min<int>(v.joints[k], jointCount - 1);
+            blend += palette[j] * w;
+            rest -= w;
+        }
+        blend += Mat4(1.0f) * rest;
+        MeshVertex o = v.base;
+        o.position = Vec3(blend * Vec4(v.base.position, 1.0f));
+        const Vec3 n = glm::mat3(blend) * v.base.normal;
+        const float len = glm::length(n);
+        o.normal = len > 0.0f ? n / len : v.base.normal;
+        if (out.vertices.empty()) out.boundsMin = out.boundsMax = o.position;
+        out.boundsMin = glm::min(out.boundsMin, o.position);
+        out.boundsMax = glm::max(out.boundsMax, o.position);
+        out.vertices.push_back(o);
+    }
+    return out;
+}
 
 void SkinnedMeshRenderer::Resolve() {
     if (resolved_ && resolvedMesh_ == mesh) return;
     resolved_ = true;
     resolvedMesh_ = mesh;
     model_ = nullptr;
-    meshId_ = placeholderId_ = skin_ = -1;
+    meshId_ = placeholderId_ = skin_ = restPoseId_ = -1;
     jointCount_ = 0;
     joints_.fill(Mat4(1.0f));
     poseWriter_ = nullptr;  // a pose of the old model: its animator poses the new one afresh
@@ -40,13 +81,24 @@ void SkinnedMeshRenderer::Resolve() {
     const ModelSkin& skin = model_->skins[static_cast<size_t>(skin_)];
     jointCount_ = std::min(static_cast<int>(skin.joints.size()), kMaxJoints);
     // The bind pose until an animator writes the palette.
-    std::vector<Transform> locals;
-    std::vector<Mat4> world(model_->nodes.size());
-    for (const ModelNode& n : model_->nodes) locals.push_back(RestLocal(n));
-    ComposeWorld(*model_, locals.data(), world.data());
-    for (int j = 0; j < jointCount_; ++j)
-        joints_[static_cast<size_t>(j)] =
-            world[static_cast<size_t>(skin.joints[static_cast<size_t>(j)])] * skin.inverseBind[static_cast<size_t>(j)];
+    RestPalette(*model_, skin, jointCount_, joints_.data());
+}
+
+int SkinnedMeshRenderer::RestPoseMeshId() {
+    Resolve();
+    if (!model_) return -1;
+    if (restPoseId_ >= 0) return restPoseId_;
+    // One baked mesh per skinned mesh, whichever renderer asks first.
+    static std::vector<int> baked;  // MeshLibrary id by skinned mesh id, -1 until baked
+    if (baked.size() <= static_cast<size_t>(meshId_)) baked.resize(static_cast<size_t>(meshId_) + 1, -1);
+    int& id = baked[static_cast<size_t>(meshId_)];
+    if (id < 0) {
+        std::array<Mat4, kMaxJoints> palette;
+        RestPalette(*model_, model_->skins[static_cast<size_t>(skin_)], jointCount_, palette.data());
+        id = MeshLibrary::Custom("rest pose of " + mesh,
+                                 BakePose(SkinnedMeshLibrary::Get(meshId_), palette.data(), jointCount_));
+    }
+    return restPoseId_ = id;
 }
 
 int SkinnedMeshRenderer::JointCount() {
@@ -107,6 +159,7 @@ void SkinnedMeshRenderer::Describe(FieldTable<SkinnedMeshRenderer>& t) {
     t.Field("color", &SkinnedMeshRenderer::color);
     t.Field("castShadow", &SkinnedMeshRenderer::castShadow);
     t.Field("drawDistance", &SkinnedMeshRenderer::drawDistance);
+    t.Field("lodDistance", &SkinnedMeshRenderer::lodDistance);
 }
 
 }  // namespace eng

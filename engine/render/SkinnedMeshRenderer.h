@@ -6,7 +6,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
+#include "engine/render/SkinnedMesh.h"
 
 namespace eng {
 
@@ -22,6 +24,9 @@ public:
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};  // multiplies the model's own colours
     bool castShadow = true;              // a blob shadow under it when near the ground
     float drawDistance = 0.0f;           // not drawn farther than this from the camera (0: no limit)
+    // Farther than this from the camera it is drawn in the model's rest pose as a plain mesh,
+    // without skinning, instanced with every other one of its model (0: always skinned).
+    float lodDistance = 0.0f;
 
     // Number of joints of the skin in use (0 when the mesh has no skin or could not be read).
     int JointCount();
@@ -53,6 +58,10 @@ public:
     const Model* GetModel();
     // Skinned mesh id in the SkinnedMeshLibrary; -1 when unreadable (a placeholder is drawn).
     int SkinnedMeshId();
+    // Mesh id in the MeshLibrary of the model in its rest pose (the palette it has before any
+    // animator poses it, baked into the vertices), shared by every renderer of the model; -1 when
+    // unreadable.
+    int RestPoseMeshId();
     // Mesh id of the placeholder drawn when the file could not be read, else -1.
     int PlaceholderMeshId();
     // Index of the skin used in GetModel()->skins, -1 for none.
@@ -69,6 +78,9 @@ public:
     static const std::vector<SkinnedMeshRenderer*>& Live() { return live_; }
 
     static void Describe(FieldTable<SkinnedMeshRenderer>& t);
+    // `skinned` posed by `palette` (joint matrices times inverse bind) as a plain mesh, blended
+    // as the skinned shader blends.
+    static Mesh BakePose(const SkinnedMesh& skinned, const Mat4* palette, int jointCount);
 
 private:
     void Resolve();
@@ -85,6 +97,7 @@ private:
     int placeholderId_ = -1;
     int skin_ = -1;
     int jointCount_ = 0;
+    int restPoseId_ = -1;
     std::array<Mat4, kMaxJoints> joints_{};
     PoseWriter poseWriter_ = nullptr;  // set while a pose is pending
     void* poseSource_ = nullptr;

@@ -210,6 +210,8 @@ void HandleEvent(WindowState& w, const SDL_Event& e) {
     }
 }
 
+}  // namespace
+
 bool GroundBelow(const Vec3& from, float& groundY) {
     PhysicsWorld* pw = PhysicsWorld::Instance();
     if (!pw) return false;
@@ -225,7 +227,6 @@ bool GroundBelow(const Vec3& from, float& groundY) {
     }
     return false;
 }
-}  // namespace
 
 bool TakeScreenshot(const std::string& path) {
     if (!current || !current->renderer) return false;

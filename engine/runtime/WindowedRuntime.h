@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Transform.h"
 #include "engine/runtime/EngineHost.h"
 
 namespace eng {
@@ -16,5 +17,9 @@ int RunWindowed(EngineHost& host);
 // Asks for the next drawn frame to be written to `path` as a PNG (windowed runs only; false
 // when there is no window).
 bool TakeScreenshot(const std::string& path);
+
+// Height of the ground below a point (the first thing under it that is not a moving body), for
+// the blob shadows: the renderer's ground probe in windowed runs.
+bool GroundBelow(const Vec3& from, float& groundY);
 
 }  // namespace eng

@@ -236,6 +236,7 @@ void Crowd::Start() {
             r->mesh = models[kind];
             r->color = Vec4(1.0f);
             r->drawDistance = drawDistance;
+            r->lodDistance = animateDistance;  // no clips play beyond it: the rest pose, instanced
         }
         // Kinematic while nothing can hit them (no simulation against the city); a vehicle
         // close by makes them solid, so it pushes them instead of stopping dead.

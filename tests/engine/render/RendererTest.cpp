@@ -27,7 +27,9 @@ using namespace eng;
 namespace {
 constexpr int W = 320, H = 180;
 
-void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* GetProc(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 class RendererTest : public ::testing::Test {
 protected:
@@ -100,7 +102,9 @@ TEST_F(RendererTest, LitFrontFacesOnTheRightSideOfTheScreen) {
     ASSERT_TRUE(cam_->WorldToScreen(Vec3(-3, 0, 8.9f), l));
     EXPECT_GT(r.x, static_cast<float>(Screen::width) * 0.5f);
     // WorldToScreen works in logical pixels; this frame is W x H.
-    auto px = [](Vec2 p) { return Vec2(p.x * W / static_cast<float>(Screen::width), p.y * H / static_cast<float>(Screen::height)); };
+    auto px = [](Vec2 p) {
+        return Vec2(p.x * W / static_cast<float>(Screen::width), p.y * H / static_cast<float>(Screen::height));
+    };
     Vec3 right = Pixel(static_cast<int>(px(r).x), static_cast<int>(px(r).y));
     Vec3 left = Pixel(static_cast<int>(px(l).x), static_cast<int>(px(l).y));
     // Seen from the front and fully lit: a culling or winding fault would show the dark back faces.
@@ -309,4 +313,103 @@ TEST_F(RendererTest, AnUnreadableSkinnedModelDrawsItsPlaceholder) {
     EXPECT_GT(p.r, 0.8f);  // magenta
     EXPECT_GT(p.b, 0.8f);
     EXPECT_LT(p.g, 0.3f);
+}
+
+// Solid things hide what is behind them whatever order they were made in, static or moving, with
+// the sky behind everything (the static city and the sky are drawn before the moving things).
+TEST_F(RendererTest, TheNearestSolidThingWinsWhateverTheDrawOrder) {
+    struct Thing {
+        float z;
+        Vec4 color;
+        bool isStatic;
+        Vec3 size;
+    };
+    const Vec4 red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    struct Case {
+        const char* name;
+        Thing first, second;
+        Vec4 seen;
+    };
+    const Case cases[] = {
+        {"moving near, moving far made first", {20, red, false, Vec3(6)}, {10, blue, false, Vec3(2)}, blue},
+        {"moving near made first", {10, blue, false, Vec3(2)}, {20, red, false, Vec3(6)}, blue},
+        {"moving in front of a static wall", {20, red, true, Vec3(20, 20, 1)}, {10, blue, false, Vec3(2)}, blue},
+        {"static wall in front of a moving box", {20, red, false, Vec3(2)}, {10, blue, true, Vec3(20, 20, 1)}, blue},
+        {"a moving box against the sky", {10, blue, false, Vec3(2)}, {-10, red, false, Vec3(2)}, blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world_->Clear();
+        camera_ = world_->CreateObject("Camera");
+        cam_ = camera_->AddComponent<Camera>();
+        auto* s = world_->CreateObject("Sky")->AddComponent<SkyMaterial>();
+        s->cloudiness = 0.0f;
+        s->fogStart = 500.0f;
+        s->fogEnd = 900.0f;
+        light_ = world_->CreateObject("Sun")->AddComponent<Light>();
+        light_->direction = Vec3(0, 0, 1);
+        light_->color = Vec4(1);
+        light_->ambient = Vec4(0.2f, 0.2f, 0.2f, 1);
+        for (const Thing& t : {c.first, c.second}) Box(Vec3(0, 0, t.z), t.color, t.isStatic, t.size);
+        Vec3 p = Pixel(W / 2, H / 2);
+        EXPECT_GT(glm::dot(p, Vec3(c.seen)), 0.9f) << p.r << " " << p.g << " " << p.b;
+        EXPECT_LT(glm::dot(p, Vec3(1) - Vec3(c.seen)), 0.1f) << p.r << " " << p.g << " " << p.b;
+    }
+}
+
+// Past its LOD distance a character is drawn in its rest pose without skinning: the same pixels
+// as the skinned draw of that pose, no pose worked out, and skinned again once it comes back.
+TEST_F(RendererTest, SkinnedLevelOfDetailSwitchesAtItsDistanceAndBack) {
+    Object* person = world_->CreateObject("Person");
+    auto* a = person->AddComponent<Animator>();
+    a->clip = "walk";
+    auto* skinned = person->AddComponent<SkinnedMeshRenderer>();
+    skinned->mesh = std::string(SC_SOURCE_DIR) + "/tests/fixtures/models/two_bone.glb";
+    skinned->castShadow = false;
+    ASSERT_EQ(skinned->JointCount(), 2);
+    a->SetEnabled(false);  // held at rest, so both ways of drawing must agree
+    auto frame = [&](float z, float lod) {
+        person->SetPosition(Vec3(0.3f, -1, z));
+        skinned->lodDistance = lod;
+        world_->Frame(1.0f / 60.0f);
+        renderer_->Render(W, H, nullptr);
+        std::vector<uint8_t> px;
+        renderer_->ReadPixels(W, H, px);
+        return px;
+    };
+    auto differing = [](const std::vector<uint8_t>& x, const std::vector<uint8_t>& y) {
+        int n = 0;
+        for (size_t i = 0; i < x.size(); i += 4)
+            if (std::abs(x[i] - y[i]) + std::abs(x[i + 1] - y[i + 1]) + std::abs(x[i + 2] - y[i + 2]) > 6) ++n;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        float z, lod;
+        bool skinnedDraw;
+    };
+    const Case cases[] = {
+        {"no LOD distance", 12.0f, 0.0f, true}, {"within it", 8.0f, 10.0f, true},      {"past it", 12.0f, 10.0f, false},
+        {"far past it", 20.0f, 10.0f, false},   {"back within it", 6.0f, 10.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> drawn = frame(c.z, c.lod);
+        const Renderer::Stats st = renderer_->LastStats();
+        EXPECT_EQ(st.instances, 1) << "drawn either way";
+        EXPECT_EQ(st.skinnedTriangles > 0, c.skinnedDraw);
+        const std::vector<uint8_t> reference = frame(c.z, 0.0f);  // always skinned
+        EXPECT_EQ(differing(drawn, reference), 0);
+        int lit = 0;
+        for (size_t i = 0; i < drawn.size(); i += 4) lit += drawn[i] + drawn[i + 2] > 100;
+        EXPECT_GT(lit, 8) << "the character is on screen";
+    }
+    // Animated again: posed only for the frames it is drawn skinned.
+    a->SetEnabled(true);
+    const unsigned before = a->PoseEvaluations();
+    frame(30.0f, 10.0f);
+    frame(30.0f, 10.0f);
+    EXPECT_EQ(a->PoseEvaluations(), before) << "past its LOD distance: no pose worked out";
+    frame(6.0f, 10.0f);
+    EXPECT_EQ(a->PoseEvaluations(), before + 1);
 }
