@@ -368,8 +368,8 @@ bool Renderer::CreateResources(std::string& error) {
         error = std::string("OpenGL function missing: ") + missing;
         return false;
     }
-    // Two variants of the scene shader: behind a uniform switch the joint blending still cost
-    // llvmpipe time on every static and instanced vertex.
+    // Three variants of the scene shader: behind a uniform switch the joint blending cost
+    // llvmpipe time on every vertex, and the static batches need no instance matrix.
     bool scene = MakeSceneProgram(scene_, "", error) && MakeSceneProgram(skinned_, "#define SKINNED 1\n", error) &&
                  MakeSceneProgram(static_, "#define STATIC 1\n", error);
     skyProgram_ = scene ? Compile(kSkyVs, kSkyFs, error) : 0;
@@ -607,14 +607,12 @@ Renderer::GpuMesh& Renderer::UploadSkinned(int skinnedId) {
     return g;
 }
 
-// Instance attributes held constant (the static batches and single draws): identity, white, not glowing.
-void Renderer::ConstantInstance() {
-    gl_.VertexAttrib4f(4, 1, 0, 0, 0);
-    gl_.VertexAttrib4f(5, 0, 1, 0, 0);
-    gl_.VertexAttrib4f(6, 0, 0, 1, 0);
-    gl_.VertexAttrib4f(7, 0, 0, 0, 1);
-    gl_.VertexAttrib4f(8, 1, 1, 1, 1);
-    gl_.VertexAttrib4f(9, 0, 0, 0, 0);
+void Renderer::PointInstances(size_t first) {
+    gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = first * sizeof(Instance);
+    for (unsigned i = 0; i < 6; ++i)
+        gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                reinterpret_cast<void*>(base + i * sizeof(Vec4)));
 }
 
 void Renderer::DrawSkinned(size_t first) {
@@ -633,11 +631,7 @@ void Renderer::DrawSkinned(size_t first) {
         gl_.Uniform4fv(skinned_.bones, joints * 3, &boneRows_[0].x);
         gl_.BindVertexArray(g.vao);
         // The placement comes from the shared instance buffer, as for the instanced meshes.
-        gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        size_t base = (first + static_cast<size_t>(&d - skinnedDraws_.data())) * sizeof(Instance);
-        for (unsigned i = 0; i < 6; ++i)
-            gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                    reinterpret_cast<void*>(base + i * sizeof(Vec4)));
+        PointInstances(first + static_cast<size_t>(&d - skinnedDraws_.data()));
         gl_.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, 1);
         ++stats_.drawCalls;
         ++stats_.instances;
@@ -674,7 +668,6 @@ void Renderer::RebuildStatic() {
     for (MeshRenderer* r : MeshRenderer::Live()) {
         if (!r->isStatic) continue;
         int id = r->MeshId();
-
         batcher_.Add(MeshLibrary::Get(id), r->DrawMatrix(), r->color, r->emissiveOn ? &r->emissive : nullptr,
                      static_cast<uint8_t>(r->surface), r->drawDistance);
     }
@@ -699,7 +692,6 @@ void Renderer::RebuildStatic() {
     }
     gl_.BindVertexArray(0);
     stats_.staticVertices = batcher_.VertexCount();
-
     batcher_.Clear();  // the GPU has the data now
     staticVersion_ = MeshRenderer::StaticVersion();
 }
@@ -790,26 +782,23 @@ void Renderer::Warm(int width, int height) {
     gl_.Disable(GL_BLEND);
     frame_ = FrameUniforms{};
     frame_.viewProj = viewProj;
-    UseScene(scene_);
-    // Static path (constant instance attributes), then the instanced path.
+    // The paths a frame takes: the static batches (no instance attributes), then the instanced
+    // meshes and the skinned characters (placed from the instance buffer; no joints here, so the
+    // triangle stays where it is).
     for (unsigned i = 4; i <= 9; ++i) gl_.DisableVertexAttribArray(i);
-    ConstantInstance();
+    UseScene(static_);
     gl_.DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
     Instance one{Mat4(1.0f), Vec4(1.0f), Vec4(0.0f)};
     GrowBuffer(gl_, GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, 1, &one);
     for (unsigned i = 0; i < 6; ++i) {
         gl_.EnableVertexAttribArray(4 + i);
         gl_.VertexAttribDivisor(4 + i, 1);
-        gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                reinterpret_cast<void*>(i * sizeof(Vec4)));
     }
-    gl_.DrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
-    // The skinned variant with the triangle as its own (no joints: it stays where it is).
-    for (unsigned i = 4; i <= 9; ++i) gl_.DisableVertexAttribArray(i);
-    UseScene(skinned_);
-    gl_.DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
-    UseScene(static_);
-    gl_.DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    PointInstances(0);
+    for (const SceneProgram* p : {&scene_, &skinned_}) {
+        UseScene(*p);
+        gl_.DrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+    }
 
     gl_.UseProgram(skyProgram_);
     gl_.UniformMatrix4fv(uSkyInvVP_, 1, GL_FALSE, &viewProj[0][0]);
@@ -916,7 +905,6 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
         frame_.fogRange = fogRange;
         UseScene(scene_);
 
-        ConstantInstance();  // for the static batches
         // Dynamic renderers, bucketed by mesh, culled by bounding sphere.
         if (buckets_.size() < static_cast<size_t>(MeshLibrary::Count())) {
             buckets_.resize(static_cast<size_t>(MeshLibrary::Count()));
@@ -945,7 +933,7 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
                 AddInstance(id, inst, dist);
             }
 
-            if (r->castShadow && glm::length(c - camPos) < 90.0f) {
+            if (r->castShadow && dist < 90.0f) {
                 const Mesh& mesh = MeshLibrary::Get(id);
                 AddShadowPart(&r->GetObject(), mesh.boundsMin, mesh.boundsMax, m);
             }
@@ -970,7 +958,7 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
                 AddInstance(flat, {m, r->color, Vec4(0.0f)}, dist);
             else
                 skinnedDraws_.push_back({r, m, dist});
-            if (r->castShadow && glm::length(c - camPos) < 90.0f) {
+            if (r->castShadow && dist < 90.0f) {
                 Vec3 lo = skinnedId >= 0 ? SkinnedMeshLibrary::Get(skinnedId).boundsMin
                                          : MeshLibrary::Get(placeholder).boundsMin;
                 Vec3 hi = skinnedId >= 0 ? SkinnedMeshLibrary::Get(skinnedId).boundsMax
@@ -1033,11 +1021,7 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             auto& bucket = buckets_[static_cast<size_t>(id)];
             GpuMesh& g = meshes_[static_cast<size_t>(id)];
             gl_.BindVertexArray(g.vao);
-            gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-            size_t base = first * sizeof(Instance);
-            for (unsigned i = 0; i < 6; ++i)
-                gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                        reinterpret_cast<void*>(base + i * sizeof(Vec4)));
+            PointInstances(first);
             gl_.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                                       static_cast<GLsizei>(bucket.size()));
             ++stats_.drawCalls;
@@ -1076,11 +1060,7 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             for (size_t k = 0; k < translucent_.size(); ++k) {
                 GpuMesh& g = meshes_[static_cast<size_t>(translucent_[k].meshId)];
                 gl_.BindVertexArray(g.vao);
-                gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-                size_t base = (translucentFirst + k) * sizeof(Instance);
-                for (unsigned i = 0; i < 6; ++i)
-                    gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                            reinterpret_cast<void*>(base + i * sizeof(Vec4)));
+                PointInstances(translucentFirst + k);
                 gl_.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, 1);
                 ++stats_.drawCalls;
                 ++stats_.instances;

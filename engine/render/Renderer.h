@@ -124,7 +124,8 @@ private:
     void SetupMeshVao(unsigned vao, unsigned vbo, unsigned ibo);
     GpuMesh& Upload(int meshId);
     GpuMesh& UploadSkinned(int skinnedId);
-    void ConstantInstance();
+    // Points the instance attributes at the shared instance buffer from instance `first` on.
+    void PointInstances(size_t first);
     // Draws the skinned renderers gathered this frame, their instances from `first` on in the
     // instance buffer.
     void DrawSkinned(size_t first);

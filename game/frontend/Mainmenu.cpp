@@ -22,6 +22,13 @@ namespace {
 void RingLevel(eng::RefArray<eng::Object>& rings, int level) {
     for (int i = 0; i < rings.Length(); ++i) rings[i]->SetActive(i == level);
 }
+
+// Saved before the rings are touched: a broken ring costs the look, not the choice.
+void SaveDensity(const char* key, eng::RefArray<eng::Object>& rings, int level) {
+    level = std::clamp(level, CityDensity::kLow, CityDensity::kHigh);
+    eng::PrefStore::Instance().SetInt(key, level);
+    RingLevel(rings, level);
+}
 }  // namespace
 
 void Mainmenu::Awake() {
@@ -164,16 +171,11 @@ void Mainmenu::SetMobileControl(int controlValue, int controller) {
 }
 
 void Mainmenu::SetTrafficDensity(int level) {
-    // Saved before the rings are touched: a broken ring costs the look, not the choice.
-    level = std::clamp(level, CityDensity::kLow, CityDensity::kHigh);
-    eng::PrefStore::Instance().SetInt(CityDensity::kTrafficKey, level);
-    RingLevel(TrafficRings, level);
+    SaveDensity(CityDensity::kTrafficKey, TrafficRings, level);
 }
 
 void Mainmenu::SetCrowdDensity(int level) {
-    level = std::clamp(level, CityDensity::kLow, CityDensity::kHigh);
-    eng::PrefStore::Instance().SetInt(CityDensity::kCrowdKey, level);
-    RingLevel(CrowdRings, level);
+    SaveDensity(CityDensity::kCrowdKey, CrowdRings, level);
 }
 
 void Mainmenu::ShowCityDensity() {

@@ -5,18 +5,14 @@
 #include "engine/kit/flight/HelicopterFlight.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Slider.h"
-#include "game/frontend/VehicleSelection.h"
+#include "tests/game/GameStatics.h"
 
 using eng::Object;
 
 GameFixture::GameFixture() {
     eng::Time::Reset();
     eng::Input::Reset();
-    DriveExitSys::ResetStatics();
-    GameManager::Instance = nullptr;
-    GameManager::LevelNo = 0;
-    GameManager::Chopperget = false;
-    VehicleSelection::_index = 0;
+    ResetGameStatics();
     AdService::SetInstance(&ads);
     CarControllerService::SetInstance(&cars);
     logSink = eng::LogSink::Add([this](eng::LogLevel, std::string_view line) { log.emplace_back(line); });

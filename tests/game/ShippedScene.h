@@ -8,11 +8,9 @@
 #include "engine/runtime/EngineHost.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameTypes.h"
-#include "game/frontend/VehicleSelection.h"
-#include "game/gameplay/GameManager.h"
 #include "game/platform/AdService.h"
-#include "game/world/DriveExitSys.h"
 #include "tests/game/FakeAdService.h"
+#include "tests/game/GameStatics.h"
 
 // A shipped scene booted headless as the game boots it: the scripts' class-wide state reset,
 // the game's types registered and a fake advert service in place. Mixed into the fixtures that
@@ -28,11 +26,7 @@ public:
 
     // True when the scene loaded; otherwise each of the loader's problems is a test failure.
     bool BootShipped(const Options& opt) {
-        DriveExitSys::ResetStatics();
-        GameManager::Instance = nullptr;
-        GameManager::LevelNo = 0;
-        GameManager::Chopperget = false;
-        VehicleSelection::_index = 0;
+        ResetGameStatics();
         AdService::SetInstance(&ads);
         eng::EngineHost::registerGameTypes = [] { RegisterGameTypes(); };
         eng::RunOptions o;

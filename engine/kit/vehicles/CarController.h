@@ -23,9 +23,10 @@ class VehicleRaycaster;
 // RigidBody (chassis colliders are the object's own). While enabled it answers the driving
 // inputs (Input::Throttle/Steer and the Handbrake action, or an AI driver's); disabled, it takes
 // no input and the wheels roll free, and once the car has come to rest its chassis may sleep
-// (no wheel rays) until something hits or moves it or the controller is enabled again. Braking at a standstill reverses. The engine can be switched
-// off (no drive force, no engine sound). The wheels are rays that pass through trigger volumes, so
-// a trigger meant to notice a vehicle must reach its chassis collider.
+// (no wheel rays) until something hits or moves it or the controller is enabled again. Braking
+// at a standstill reverses. The engine can be switched off (no drive force, no engine sound). The
+// wheels are rays that pass through trigger volumes, so a trigger meant to notice a vehicle must
+// reach its chassis collider.
 class CarController : public Component, public PhysicsStepListener {
 public:
     // Configuration (the car's values by default; `quadBike` swaps in the quad bike's for every
@@ -129,7 +130,7 @@ private:
     bool external_ = false;
     bool poseWheels_ = true;
     bool wheelsPosed_ = false;  // posed at least once since the vehicle was built
-    float steer_ = 0.0f;  // radians
+    float steer_ = 0.0f;        // radians
     float throttleUsed_ = 0.0f;
     float soundVolume_ = 0.0f, soundPitch_ = 1.0f;
 };

@@ -192,9 +192,8 @@ void Crowd::SetDensity(float share) {
     const Vec3 at = FocusPoint();
     for (int i = 0; i < PoolSize(); ++i) {
         Person_& p = people_[static_cast<size_t>(i)];
-        const Object* o = p.object.Get();
-        if (i >= want && (p.state != State::Parked || (o && o->ActiveSelf())))
-            Park(p);  // also one just built (parked, still shown) that the share leaves out
+        if (i >= want && p.state != State::Parked)
+            Park(p);
         else if (i < want && p.state == State::Parked)
             Recycle(p, at, 0.0f);
     }
@@ -264,6 +263,7 @@ void Crowd::Start() {
         p.body = body;
         p.turn = rng_.Next() % 2u ? 1 : -1;
         p.speed = walkSpeed * rng_.Range(0.8f, 1.2f);
+        Park(p);  // waits out of sight in the pool until the density sends it out
     }
     SetDensity(density);
 }
