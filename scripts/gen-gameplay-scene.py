@@ -112,6 +112,15 @@ def model_file(name):
     return "assets/models/%s.glb" % name
 
 
+def lod_fields(name, distance):
+    """The fields drawing the model's simpler version (art/README.md) from `distance` metres on,
+    when the art has one."""
+    lod = name + "_lod"
+    if not os.path.exists(os.path.join(ROOT, model_file(lod))):
+        return {}
+    return {"lodMesh": model_file(lod), "lodDistance": distance}
+
+
 def model_mesh(name, colour=WHITE, **kw):
     """A MeshRenderer drawing one of the art models (art/README.md)."""
     return comp("MeshRenderer", mesh=model_file(name), color=colour, **kw)
@@ -141,20 +150,24 @@ STANDING_DRAG, DRIVEN_DRAG = 10.0, 0.01
 STANDS_AND_DRIVES = (STANDING_DRAG, DRIVEN_DRAG)  # the player's vehicles; traffic and chased cars only drive
 
 
-def model_overrides(body, glass=None, hood=None, wheels=WHEEL_NODES, driver=True, drags=(DRIVEN_DRAG,)):
+def model_overrides(body, glass=None, hood=None, wheels=WHEEL_NODES, driver=True, drags=(DRIVEN_DRAG,), lod=None):
     """Overrides that give one instance of a vehicle prefab another model (and its windows, and
     the point its hood view is seen from): the body without its wheels, each wheel object drawing
     its wheel of the model where the model has it and the controller's wheels fitted to them
-    (`drags`: as it stands and drives), the officer in its driver's seat."""
+    (`drags`: as it stands and drives), the officer in its driver's seat. With `lod` (metres) the
+    body's simpler model, wheels and windows in it, is drawn from there on, and the turning wheels
+    and the glass stop there."""
+    far = lod_fields(body, lod) if lod else {}
+    cut = {"drawDistance": lod} if far else {}
     o = {"Body#MeshRenderer": {"type": "MeshRenderer", "mesh": model_file(body), "color": WHITE,
-                               "excludeNodes": ",".join(wheels.values())},
+                               "excludeNodes": ",".join(wheels.values()), **far},
          "#CarController": {"type": "CarController", **wheel_tuning(body, drags=drags)}}
     centres = model_nodes(body)
     for wheel, node in wheels.items():
         o[wheel] = {"position": centres[node]}
-        o[wheel + "#MeshRenderer"] = {"type": "MeshRenderer", "mesh": model_file(body), "node": node}
+        o[wheel + "#MeshRenderer"] = {"type": "MeshRenderer", "mesh": model_file(body), "node": node, **cut}
     if glass:
-        o["Glass#MeshRenderer"] = {"type": "MeshRenderer", "mesh": model_file(glass), "color": GLASS}
+        o["Glass#MeshRenderer"] = {"type": "MeshRenderer", "mesh": model_file(glass), "color": GLASS, **cut}
     if hood:
         o["HoodView"] = {"position": hood}
     if driver and body in DRIVER_SEATS:
@@ -766,6 +779,9 @@ def ad_pacing():
 
 
 TREE_MODELS = ["tree_round", "tree_pine", "tree_poplar"]
+# Metres from which trees, lamps and street furniture are drawn as their simpler models (the
+# renderer switches them a 32 m cell of the ground at a time) and from which traffic cars are.
+PROP_LOD, TRAFFIC_LOD = 70, 60
 
 # Street furniture on the pavements of the spawn road: (model, metres across from the road's centre
 # line (+ east), metres along it from the spawn point, yaw). Kept off the walkers' lines and the
@@ -777,7 +793,8 @@ PROPS = [("hydrant", 6.7, -20, 0), ("bin", 6.7, -4, -90), ("bench", 8.6, 6, -90)
 
 
 def props():
-    return [obj("%s%d" % (m.title().replace("_", ""), i), [model_mesh(m, isStatic=True, drawDistance=160)],
+    return [obj("%s%d" % (m.title().replace("_", ""), i),
+                [model_mesh(m, isStatic=True, drawDistance=160, **lod_fields(m, PROP_LOD))],
                 position=[round(SPAWN[0] + dx, 2), GROUND_Y + 0.15, round(SPAWN[2] + dz, 2)], rotation=[0, yaw, 0])
             for i, (m, dx, dz, yaw) in enumerate(PROPS)]
 
@@ -796,7 +813,8 @@ def trees():
                     if abs(x - PAD[0]) < 34 and abs(z - PAD[2]) < 34:
                         continue
                     kind = TREE_MODELS[(n * 7 + bx * 3 + bz) % len(TREE_MODELS)]
-                    out.append(obj("Tree%d" % n, [model_mesh(kind, isStatic=True, drawDistance=220)],
+                    out.append(obj("Tree%d" % n,
+                                   [model_mesh(kind, isStatic=True, drawDistance=220, **lod_fields(kind, PROP_LOD))],
                                    position=[round(x, 2), GROUND_Y + 0.15, round(z, 2)], rotation=[0, (n * 47) % 360, 0]))
                     n += 1
     return out
@@ -822,6 +840,7 @@ CROWD_MODELS = [("pedestrian_man1", "Man"), ("pedestrian_woman1", "Girl"), ("ped
                 ("pedestrian_woman2", "Girl"), ("pedestrian_man3", "Man"), ("pedestrian_woman3", "Girl")]
 CROWD_COUNT = 50
 CROWD_DRAW, CROWD_ANIMATE = 110, 50  # metres: drawn within, walking clips played within
+CROWD_MID = 15  # metres from which they walk as their lighter skinned models
 
 
 def junctions():
@@ -836,7 +855,7 @@ def traffic_group(i, loop):
     # In the lane, heading north up the loop's west side (right of north is east).
     cars = [{"prefab": "TrafficCar", "name": "Car%d" % k,
              "position": [line_x(x0) + LANE, GROUND_Y + 0.5, line_z(z0) + 20 + 40 * k],
-             "overrides": model_overrides(*TRAFFIC_MODELS[(2 * i + k) % len(TRAFFIC_MODELS)])}
+             "overrides": model_overrides(*TRAFFIC_MODELS[(2 * i + k) % len(TRAFFIC_MODELS)], lod=TRAFFIC_LOD)}
             for k in range(2)]
     return obj("Group%d" % i, [comp("TrafficSystem", routePoints=pts, cruiseSpeed=30, spawnCount=TRAFFIC_SPAWN,
                                     laneOffset=LANE, trafficRules=True, junctions=junctions(),
@@ -845,21 +864,29 @@ def traffic_group(i, loop):
 
 
 def crowd():
+    lods = [lod_fields(m, 0).get("lodMesh", "") for m, _ in CROWD_MODELS]
+    mids = [model_file(m + "_mid") if os.path.exists(os.path.join(ROOT, model_file(m + "_mid"))) else ""
+            for m, _ in CROWD_MODELS]
+    extra = {"lodModels": lods} if any(lods) else {}
+    if any(mids):
+        extra.update(midModels=mids, midDistance=CROWD_MID)
     return obj("Crowd", [comp("Crowd", count=CROWD_COUNT, seed=3, models=[model_file(m) for m, _ in CROWD_MODELS],
                               tags=[t for _, t in CROWD_MODELS], drawDistance=CROWD_DRAW,
-                              animateDistance=CROWD_ANIMATE)])
+                              animateDistance=CROWD_ANIMATE, **extra)])
 
 
 def city_life():
     """Dresses the cars the traffic groups build, sets traffic and crowd to the density in force
     and tells them where the player is."""
+    lods = [lod_fields(b, 0).get("lodMesh", "") for b, _ in SPAWNED_MODELS]
+    extra = {"lodModels": lods, "lodDistance": TRAFFIC_LOD} if any(lods) else {}
     return obj("CityLife", [comp("CityLife", Traffic="ENV/Traffic", Crowd="ENV/Crowd#Crowd",
                                  carModels=[model_file(b) for b, _ in SPAWNED_MODELS],
                                  glassModels=[model_file(g) for _, g in SPAWNED_MODELS],
                                  wheelNodes=list(WHEEL_NODES.values()),
                                  wheelPoints=[p for b, _ in SPAWNED_MODELS for p in wheel_tuning(b)["wheelPositions"]],
                                  wheelRadii=[wheel_tuning(b)["wheelRadius"] for b, _ in SPAWNED_MODELS],
-                                 drawDistance=TRAFFIC_DRAW)])
+                                 drawDistance=TRAFFIC_DRAW, **extra)])
 
 
 # The car camera's close views, fitted to the models: from the hood only the front of the bonnet
@@ -972,6 +999,8 @@ def scene():
                     comp("SkyMaterial"), comp("RotateSkyBox")]),
         obj("City", [comp("CityGenerator", blocksX=6, blocksZ=6, blockSize=BLOCK, roadWidth=ROAD, seed=7,
                           origin=CITY_ORIGIN, trees=False, lampModel=model_file("street_lamp"),
+                          **{("lampLodModel" if k == "lodMesh" else k): v
+                             for k, v in lod_fields("street_lamp", PROP_LOD).items()},
                           stationModel=model_file("police_station"),
                           reservedLots=[[3, 2, 0], [STATION[0], STATION[1], 1], [2, 2, 0]],
                           clearAreas=[[SPAWN[0], SPAWN[2], 10]])]),

@@ -278,4 +278,140 @@ def all_models():
                                     sleeves="long", sleeve_colour="black", mask="black", beanie="black",
                                     trousers="charcoal", shoes="black")),
     ]
-    return [person(f, r, c) for f, r, c in people]
+    out = [person(f, r, c) for f, r, c in people]
+    # Far versions of the pedestrians, the people the crowd fills the streets with.
+    out += [person_lod(f + "_lod", r + "Lod", c) for f, r, c in people if f.startswith("pedestrian_")]
+    return out
+
+
+# --- far versions -------------------------------------------------------------------------------
+#
+# What the game draws for a pedestrian beyond 50 m: a plain mesh (no skeleton) of the figure in the
+# pose it is built in, one node `Body`, in a hundred-odd flat faces: four-sided lofts for the legs,
+# torso, arms and head, a ridge for each shoe, and the same swatches and dimensions as the full one.
+# Ends that stand inside another part, or only face the ground, are left open.
+
+
+def _rect(y, x0, x1, z0, z1):
+    return [(x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1)]
+
+
+def _box_ring(cx, y, cz, hw, hd):
+    return _rect(y, cx - hw, cx + hw, cz - hd, cz + hd)
+
+
+def _lod_loft(rings, swatches, part, caps=(None, None)):
+    """A loft painted band by band (swatches[i] between ring i and i+1), or per face when an entry
+    is a function of the face's outward normal."""
+
+    inside = geom.centroid([p for r in rings for p in r])
+
+    def paint(i, k, pts):
+        if k == -1:
+            return caps[0] if i < 0 else caps[1]
+        sw = swatches[i]
+        if not callable(sw):
+            return sw
+        n = geom.norm(geom.newell(pts))
+        if geom.dot(n, geom.sub(geom.centroid(pts), inside)) < 0.0:
+            n = geom.mul(n, -1.0)
+        return sw(n)
+    shell = loft(rings, paint, caps=caps)
+    for pts, sw in shell.faces:
+        part.face(pts, sw, inside=inside)
+    return part
+
+
+def _lod_shoe(c, x, part):
+    """A ridge along the foot: two sloping sides and the toe and heel ends."""
+    y1, z0, z1 = 0.09, -0.09, 0.18
+    hw = 0.0575
+    ridge = [(x, y1, z0 + 0.02), (x, y1, z1 - 0.05)]
+    base = [(x - hw, 0.0, z0), (x + hw, 0.0, z0), (x + hw, 0.0, z1), (x - hw, 0.0, z1)]
+    inside = (x, 0.03, (z0 + z1) / 2.0)
+    part.face([base[0], base[3], ridge[1], ridge[0]], c.shoes, inside=inside)
+    part.face([base[1], base[2], ridge[1], ridge[0]], c.shoes, inside=inside)
+    part.face([base[2], base[3], ridge[1]], c.shoes, inside=inside)
+    part.face([base[0], base[1], ridge[0]], c.shoes, inside=inside)
+    return part
+
+
+def person_lod(file, root, c):
+    sy = c.height / 1.8
+    sx = c.build * (0.94 if c.female else 1.0)
+    body = Part()
+    top = c.jacket or c.top
+    # Legs, ankle to hip, and shoes.
+    lower = (c.tights or c.skin) if c.skirt else c.trousers
+    for s in (-1, 1):
+        _lod_loft([_box_ring(s * 0.115, 0.08, 0.0, 0.055, 0.06), _box_ring(s * 0.1, 0.96, 0.0, 0.088, 0.095)], [lower],
+                  body)
+        _lod_shoe(c, s * 0.115, body)
+    # Torso: hips (or a skirt's hem), waist, shoulders, the foot of the neck.
+    # (the chest is carried by the straight run from the waist to the shoulders)
+    waist = 0.145 if c.female else 0.16
+    hips = 0.175 if c.female else 0.165
+    shoulders = [_box_ring(0, 1.4, 0, 0.215, 0.115), _box_ring(0, 1.48, 0, 0.09, 0.07)]
+    if c.skirt:
+        rings = [_box_ring(0, 0.55, 0, hips * 1.3, 0.16), _box_ring(0, 1.03, 0, waist * 1.02, 0.105)] + shoulders
+        bands = [c.skirt, top, top]
+    else:
+        rings = [_box_ring(0, 0.86, 0, hips, 0.1), _box_ring(0, 0.99, 0, hips * 0.98 * 0.6 + waist * 0.4, 0.1)]
+        rings += shoulders
+        bands = [c.trousers, top, top]
+    _lod_loft(rings, bands, body, caps=(None, top))
+    if c.jacket:
+        # The shirt down the front between the open sides of the jacket.
+        body.face([(-0.05, 1.035, 0.111), (0.05, 1.035, 0.111), (0.07, 1.4, 0.125), (-0.07, 1.4, 0.125)], c.top,
+                  inside=(0, 1.2, 0))
+    if c.tie:
+        body.face([(-0.02, 1.08, 0.119), (0.02, 1.08, 0.119), (0.018, 1.4, 0.131), (-0.018, 1.4, 0.131)], c.tie,
+                  inside=(0, 1.2, 0))
+    # Arms: shoulder, where sleeve and skin meet, hand's tip; the shoulder's top closed.
+    sleeve = c.sleeve_colour or top
+    for s in (-1, 1):
+        if c.sleeves == "long":
+            mid, colours = (0.875, 0.045, 0.046), [sleeve, c.skin]
+        elif c.sleeves == "short":
+            mid, colours = (1.3, 0.056, 0.058), [sleeve, c.skin]
+        else:
+            mid, colours = (1.38, 0.059, 0.06), [c.top, c.skin]
+        y, hw, hd = mid
+        x = s * (0.255 + (0.31 - 0.255) * (1.445 - y) / (1.445 - 0.87))
+        rings = [_box_ring(s * 0.255, 1.445, 0.0, 0.062, 0.062), _box_ring(x, y, 0.01, hw, hd),
+                 _box_ring(s * 0.315, 0.74, 0.018, 0.026, 0.034)]
+        _lod_loft(rings, colours, body, caps=(colours[0], None))
+    # Head and neck in one: the neck's foot, the brow (hair above it), the crown.
+    hair = c.skin if c.hair_style in ("bald", "none") else c.hair
+    back = hair if c.hair_style not in ("bald", "none") else c.skin
+
+    def face_band(n):
+        if n[2] < -0.7:
+            return back
+        if abs(n[0]) > 0.7 and c.hair_style == "long":
+            return hair
+        return c.mask or c.skin
+
+    rings = [_box_ring(0, 1.47, 0.0, 0.052, 0.052), _rect(1.735, -0.108, 0.108, -0.14, 0.118),
+             _box_ring(0, 1.86, -0.015, 0.06, 0.07)]
+    _lod_loft(rings, [face_band, hair], body, caps=(None, hair))
+    if c.hair_style == "long":
+        _lod_box(body, (-0.12, 1.34, -0.125), (0.12, 1.7, -0.045), c.hair, skip=("top", "bottom"))
+    elif c.hair_style == "ponytail":
+        _lod_box(body, (-0.035, 1.51, -0.18), (0.035, 1.73, -0.12), c.hair, skip=("front",))
+    elif c.hair_style == "bun":
+        _lod_box(body, (-0.06, 1.77, -0.17), (0.06, 1.87, -0.09), c.hair, skip=("front",))
+    body = body.transformed(lambda q: _scale(q, sy, sx))
+    return Model(file, root, [Node("Body", body)])
+
+
+def _lod_box(part, lo, hi, swatch, skip=()):
+    tmp = span(lo, hi, swatch)
+    c = tuple((a + b) / 2.0 for a, b in zip(lo, hi))
+    names = {(0, 1): "right", (0, -1): "left", (1, 1): "top", (1, -1): "bottom", (2, 1): "front", (2, -1): "back"}
+    for pts, sw in tmp.faces:
+        n = geom.norm(geom.newell(pts))
+        k = max(range(3), key=lambda i: abs(n[i]))
+        if names[(k, 1 if n[k] > 0 else -1)] not in skip:
+            part.face(pts, sw, inside=c)
+    return part

@@ -261,4 +261,260 @@ def all_models():
     for fn in (police_station, street_lamp, traffic_light, bench, bin_, hydrant, bus_stop, tree_round, tree_pine,
                tree_poplar):
         out += fn()
+    return out + lod_models()
+
+
+# --- far versions -------------------------------------------------------------------------------
+#
+# What the game draws beyond a few dozen metres: the same nodes, bounds and swatches as the full
+# model in a few dozen flat faces. Faces that only ever face the ground, or stand inside another
+# part, are left out.
+
+
+def _ngon(cx, y, cz, r, n, rotate=0.0, shift=(0.0, 0.0)):
+    """A horizontal ring of n corners round (cx, cz); `rotate` turns it by that many corners."""
+    out = []
+    for i in range(n):
+        t = 2.0 * math.pi * (i + rotate) / n
+        out.append((cx + shift[0] + r * math.cos(t), y, cz + shift[1] + r * math.sin(t)))
+    return out
+
+
+def _flat(part):
+    """Splits any face whose corners do not lie in one plane into triangles."""
+    out = Part()
+    for pts, sw in part.faces:
+        n = geom.norm(geom.newell(pts))
+        if len(pts) > 3 and max(abs(geom.dot(geom.sub(p, pts[0]), n)) for p in pts) > 1e-6:
+            for i in range(1, len(pts) - 1):
+                out.faces.append(([pts[0], pts[i], pts[i + 1]], sw))
+        else:
+            out.faces.append((pts, sw))
+    return out
+
+
+def _box_faces(lo, hi, colors, part, skip=(), taper=(1.0, 1.0), shift=(0.0, 0.0)):
+    """An axis-aligned box (tapered like geom.box) without the faces named in `skip`."""
+    tmp = geom.box(tuple((a + b) / 2.0 for a, b in zip(lo, hi)), tuple(b - a for a, b in zip(lo, hi)), colors,
+                   taper=taper, shift=shift)
+    c = tuple((a + b) / 2.0 for a, b in zip(lo, hi))
+    for pts, sw in tmp.faces:
+        n = geom.norm(geom.newell(pts))
+        side = max(range(3), key=lambda k: abs(n[k]))
+        name = {0: ("right", "left"), 1: ("top", "bottom"), 2: ("front", "back")}[side][0 if n[side] > 0 else 1]
+        if name not in skip:
+            part.face(pts, sw, inside=c)
+    return part
+
+
+def _blob(centre, radii, n, rows, paint, part):
+    """A closed low-poly ball: a point on top, rings of n corners at (height, radius) fractions of
+    `radii` from the top down, each turned half a corner from the last, and a point underneath.
+    paint(centroid) gives each face's swatch."""
+    cx, cy, cz = centre
+    rx, ry, rz = radii
+    rings = []
+    for j, (ty, tr) in enumerate(rows):
+        ring = []
+        for i in range(n):
+            t = 2.0 * math.pi * (i + 0.5 * j) / n
+            ring.append((cx + rx * tr * math.cos(t), cy + ry * ty, cz + rz * tr * math.sin(t)))
+        rings.append(ring)
+    top, bottom = (cx, cy + ry, cz), (cx, cy - ry, cz)
+    tris = []
+    for i in range(n):
+        k = (i + 1) % n
+        tris.append([top, rings[0][i], rings[0][k]])
+        tris.append([bottom, rings[-1][i], rings[-1][k]])
+        for a, b in zip(rings, rings[1:]):
+            tris.append([a[i], a[k], b[i]])
+            tris.append([a[k], b[k], b[i]])
+    for t in tris:
+        part.face(t, paint(geom.centroid(t)), inside=centre)
+    return part
+
+
+def street_lamp_lod():
+    # Post: a three-sided column, flat face to the street, splayed into the base at the foot and
+    # closing to a ridge at the top.
+    p = Part()
+    rings = [_ngon(0, 0.0, 0, 0.2, 3, rotate=-0.75, shift=(0, 0.05)), _ngon(0, 0.5, 0, 0.13, 3, rotate=-0.75)]
+    top = _ngon(0, 6.0, 0, 0.07, 3, rotate=-0.75)
+    front = geom.lerp(top[1], top[2], 0.5)
+    rings.append([top[0], front, front])
+    p.extend(geom.loft(rings, lambda i, k, pts: "darkgrey", caps=(None, None)))
+    # Arm: three-sided, flat underneath, its ends inside the post and the head.
+    section = [(x, z) for x, _, z in _ngon(0, 0, 0, 0.045, 3, rotate=0.75)]
+    arm = [[(x, y + y0, z0) for x, y in section] for z0, y0 in ((0.0, 5.8), (1.4, 6.0))]
+    p.extend(geom.loft(arm, lambda i, k, pts: "darkgrey", caps=(None, None)))
+    # Head; its underside is the lamp.
+    lo, hi = (-0.16, 5.905, 1.27), (0.16, 6.08, 1.93)
+    _box_faces(lo, hi, "charcoal", p, skip=("bottom",), taper=(0.744, 0.848))
+    lamp = Part()
+    lamp.face([(-0.16, 5.905, 1.27), (0.16, 5.905, 1.27), (0.16, 5.905, 1.93), (-0.16, 5.905, 1.93)], "lamp",
+              inside=(0.0, 6.0, 1.6))
+    return [Model("street_lamp_lod", "StreetLampLod", [Node("Post", _flat(p)), Node("Lamp", lamp)])]
+
+
+def _nearest_ball(balls):
+    """paint() for a blob standing in for several balls: the swatch of the ball a point is deepest in."""
+
+    def paint(p):
+        return min(balls, key=lambda b: geom.length(geom.sub(p, b[0])) / b[1])[2]
+
+    return paint
+
+
+def _trunk(y0, y1, r0, r1, part):
+    """A three-sided trunk; its foot stands on the ground and its top inside the crown, both open."""
+    rings = [_ngon(0, y0, 0, r0, 3, rotate=0.25), _ngon(0, y1, 0, r1, 3, rotate=0.25)]
+    return part.extend(geom.loft(rings, lambda i, k, pts: "bark", caps=(None, None)))
+
+
+def _fit(part, lo, hi):
+    """The part stretched along each axis to fill the box lo..hi (a far crown keeps the full one's
+    bounds)."""
+    plo, phi = part.bounds()
+
+    def f(p):
+        return tuple(lo[k] + (p[k] - plo[k]) * (hi[k] - lo[k]) / (phi[k] - plo[k]) for k in range(3))
+
+    return part.transformed(f)
+
+
+def _crown_of(models):
+    return [n for n in models[0].nodes if n.name == "Crown"][0].part
+
+
+def _cone(cx, y0, cz, r, h, n, swatch, part, rotate=0.0, base=True):
+    """An n-sided cone on a flat base (or open underneath), centred on (cx, cz) across its
+    corners' extent."""
+    ring = _ngon(cx, y0, cz, r, n, rotate=rotate)
+    mx = (max(p[0] for p in ring) + min(p[0] for p in ring)) / 2.0 - cx
+    mz = (max(p[2] for p in ring) + min(p[2] for p in ring)) / 2.0 - cz
+    ring = [(p[0] - mx, p[1], p[2] - mz) for p in ring]
+    apex = (cx, y0 + h, cz)
+    return part.extend(geom.loft([ring, [apex] * n], lambda i, k, pts: swatch, caps=(swatch if base else None, None)))
+
+
+def tree_round_lod():
+    trunk = _trunk(0.0, 2.6, 0.2, 0.12, Part())
+    balls = (((0, 3.6, 0), 1.55, "leaf"), ((0.8, 3.1, 0.3), 1.05, "leafdark"), ((-0.7, 3.2, -0.4), 1.1, "leaflight"),
+             ((0.1, 4.4, -0.2), 1.0, "leaf"))
+    crown = _blob((0.0, 0.0, 0.0), (1.0, 1.0, 1.0), 7, ((0.5, 0.93), (-0.3, 1.0)), lambda p: "leaf", Part())
+    lo, hi = _crown_of(tree_round()).bounds()
+    crown = _fit(crown, lo, hi)
+    # Painted after the fit, each face with the swatch of the full crown's ball it lies in.
+    paint = _nearest_ball(balls)
+    crown.faces = [(pts, paint(geom.centroid(pts))) for pts, _ in crown.faces]
+    return [Model("tree_round_lod", "TreeRoundLod", [Node("Trunk", trunk), Node("Crown", crown)])]
+
+
+def tree_pine_lod():
+    trunk = _trunk(0.0, 1.4, 0.17, 0.12, Part())
+    crown = Part()
+    # Five-sided tiers, each turned half a corner from the one below; the upper ones a little
+    # wider than the full tiers' corners so the crown holds the same volume. Their undersides are
+    # left out: from this far off they are seen edge on.
+    for i, (y, r, h, sw) in enumerate(((1.1, 1.7, 2.0, "pine"), (2.3, 1.35, 1.9, "leafdark"),
+                                       (3.4, 1.0, 1.8, "pine"), (4.4, 0.65, 1.5, "leafdark"))):
+        _cone(0, y, 0, r * (1.0 if i == 0 else 1.1), h, 5, sw, crown, rotate=0.25 + 0.5 * i, base=False)
+    lo, hi = _crown_of(tree_pine()).bounds()
+    crown = _fit(crown, lo, hi)
+    return [Model("tree_pine_lod", "TreePineLod", [Node("Trunk", trunk), Node("Crown", crown)])]
+
+
+def tree_poplar_lod():
+    trunk = _trunk(0.0, 2.2, 0.15, 0.1, Part())
+    # One spindle for both of the full crown's, the lower one's side painted in its swatch.
+    crown = _blob((0, 4.2, 0), (1.0, 2.7, 1.0), 8, ((0.5, 0.95), (-0.3, 1.0)), lambda p: "leaflight", Part())
+    lo, hi = _crown_of(tree_poplar()).bounds()
+    crown = _fit(crown, lo, hi)
+
+    def paint(p):
+        main = geom.length(((p[0] - 0.0) / 1.0, (p[1] - 4.2) / 2.7, (p[2] - 0.0) / 1.0))
+        low = geom.length(((p[0] - 0.3) / 0.75, (p[1] - 3.0) / 1.2, (p[2] - 0.3) / 0.75))
+        return "leaf" if low < main else "leaflight"
+
+    crown.faces = [(pts, paint(geom.centroid(pts))) for pts, _ in crown.faces]
+    return [Model("tree_poplar_lod", "TreePoplarLod", [Node("Trunk", trunk), Node("Crown", crown)])]
+
+
+def bench_lod():
+    p = Part()
+    # Each end: a front leg, and the back leg running on up as the back's post.
+    for x in (-0.75, 0.75):
+        for a, b in (((x, 0.0, 0.205), (x, 0.45, 0.205)), ((x, 0.0, -0.225), (x, 0.92, -0.3))):
+            rings = []
+            for c in (a, b):
+                rings.append(_ngon(c[0], c[1], c[2], 0.04, 3, rotate=0.25))
+            p.extend(geom.loft(rings, lambda i, k, pts: "charcoal", caps=(None, None)))
+    # Seat and back: a board each, their undersides (and the back's thin ends) left out.
+    _box_faces((-0.95, 0.45, -0.17), (0.95, 0.49, 0.23), "wood", p, skip=("bottom",))
+    z0, z1 = geom.lerp((0, 0.45, -0.22), (0, 0.9, -0.3), 0.15 / 0.45)[2], -0.3
+    back = [(-0.95, 0.6, z0 - 0.04), (0.95, 0.6, z0 - 0.04), (0.95, 0.6, z0), (-0.95, 0.6, z0),
+            (-0.95, 0.88, z1 - 0.04), (0.95, 0.88, z1 - 0.04), (0.95, 0.88, z1), (-0.95, 0.88, z1)]
+    board = geom.hexa(back, "wood")
+    for pts, sw in board.faces:
+        n = geom.norm(geom.newell(pts))
+        if n[1] > -0.9 and abs(n[0]) < 0.9:
+            p.faces.append((pts, sw))
+    return [Model("bench_lod", "BenchLod", [Node("Frame", _flat(p))])]
+
+
+def bin_lod():
+    # Body, rim and lid as one six-sided loft, turned so its corners reach as far as the round one.
+    rings = [_ngon(0, 0.0, 0, 0.3, 6, rotate=0.25), _ngon(0, 0.9, 0, 0.325, 6, rotate=0.25),
+             _ngon(0, 0.96, 0, 0.325, 6, rotate=0.25), _ngon(0, 1.04, 0, 0.155, 6, rotate=0.25)]
+    body = geom.loft(rings, lambda i, k, pts: "binGreen" if i == 0 else "darkgreen", caps=(None, "darkgreen"))
+    return [Model("bin_lod", "BinLod", [Node("Body", body)])]
+
+
+def hydrant_lod():
+    p = Part()
+    rings = [_ngon(0, 0.0, 0, 0.15 * math.sqrt(2), 4, rotate=0.5), _ngon(0, 0.64, 0, 0.125 * math.sqrt(2), 4, rotate=0.5),
+             _ngon(0, 0.81, 0, 0.03 * math.sqrt(2), 4, rotate=0.5)]
+    p.extend(geom.loft(rings, lambda i, k, pts: "hydrant", caps=(None, "silver")))
+    # Outlets with their silver caps: one bar through both sides, one to the front.
+    _box_faces((-0.225, 0.405, -0.045), (0.225, 0.495, 0.045), {"all": "hydrant", "left": "silver", "right": "silver"}, p)
+    _box_faces((-0.06, 0.355, 0.0), (0.06, 0.485, 0.225), {"all": "hydrant", "front": "silver"}, p, skip=("back",))
+    return [Model("hydrant_lod", "HydrantLod", [Node("Body", p)])]
+
+
+def bus_stop_lod():
+    p = Part()
+    W, D, H = 3.4, 1.5, 2.5
+    hw = W / 2
+    # Roof, the back wall (posts and pane as one), the two front posts.
+    span((-hw - 0.15, H, -D / 2 - 0.1), (hw + 0.15, H + 0.12, D / 2 + 0.15), {"all": "policeblue", "bottom": "white"},
+         p)
+    _box_faces((-hw - 0.05, 0.0, -D / 2), (hw + 0.05, H, -D / 2 + 0.1), {"all": "pane", "left": "charcoal",
+                                                                        "right": "charcoal"}, p,
+               skip=("top", "bottom"))
+    for x in (-hw, hw):
+        rings = [_ngon(x, 0.0, D / 2 - 0.1, 0.06, 3, rotate=0.25), _ngon(x, H, D / 2 - 0.1, 0.06, 3, rotate=0.25)]
+        p.extend(geom.loft(rings, lambda i, k, pts: "charcoal", caps=(None, None)))
+    # Advert panel at the right-hand end, an orange poster on either side; the bench's seat.
+    _box_faces((hw - 0.04, 0.3, -D / 2 + 0.05), (hw + 0.04, 2.2, D / 2 - 0.15), "white", p, skip=("back", "bottom"))
+    for s in (-1, 1):
+        x = hw + s * 0.06
+        p.face([(x, 0.45, -D / 2 + 0.2), (x, 0.45, D / 2 - 0.3), (x, 2.05, D / 2 - 0.3), (x, 2.05, -D / 2 + 0.2)],
+               "orange", inside=(hw, 1.25, 0.0))
+    p.face([(-1.2, 0.5, -D / 2 + 0.1), (1.2, 0.5, -D / 2 + 0.1), (1.2, 0.5, -D / 2 + 0.45),
+            (-1.2, 0.5, -D / 2 + 0.45)], "wood", inside=(0.0, 0.0, 0.0))
+    # The stop sign: pole, and a disc seen from either side, blue to the street.
+    sx, sz = -hw - 0.5, D / 2
+    rings = [_ngon(sx, 0.0, sz, 0.04, 3, rotate=0.25), _ngon(sx, 2.5, sz, 0.04, 3, rotate=0.25)]
+    p.extend(geom.loft(rings, lambda i, k, pts: "grey", caps=(None, None)))
+    disc = [(sx + 0.3 * math.cos(math.radians(60 * i)), 2.75 + 0.3 * math.sin(math.radians(60 * i))) for i in range(6)]
+    for z, s, sw in ((sz + 0.02, 1, "policeblue"), (sz - 0.02, -1, "white")):
+        p.face([(x, y, z) for x, y in disc], sw, inside=(sx, 2.75, z - s))
+    return [Model("bus_stop_lod", "BusStopLod", [Node("Shelter", p)])]
+
+
+def lod_models():
+    out = []
+    for fn in (street_lamp_lod, bench_lod, bin_lod, hydrant_lod, bus_stop_lod, tree_round_lod, tree_pine_lod,
+               tree_poplar_lod):
+        out += fn()
     return out

@@ -431,6 +431,203 @@ def car_models(file, root, c, glass_file=None):
     return [Model(file, root, nodes), Model(glass_file, root + "Glass", [Node("Glass", glass)])]
 
 
+# --- far versions -------------------------------------------------------------------------------
+#
+# What the game draws for a city car beyond a few dozen metres: one node `Body`, built from the same
+# parameter set as the full car. The lower body and the glasshouse are one loft of eight-cornered
+# sections (the glasshouse corners fold down onto the belt where there is no cabin), the windows are
+# opaque "pane" faces, the lamps flat faces just proud of the ends, and the wheels six-sided and
+# fixed in place, with only the faces that show outside the body. The underside is left open: it
+# faces the ground.
+
+_LOD_MERGE = 0.08  # stations closer than this are one
+
+
+def _lod_stations(c):
+    """(z, role) of the loft's sections, rear to front."""
+    hl = c.length / 2.0
+    rr, rf = c.rr + 0.03, c.rf - 0.03  # the roof's top edge, a little in from its foot
+    # The ends stand halfway between the body's and the bumpers' (which are 6 cm proud of it).
+    keys = [(-hl - 0.03, "end"), (c.rw, "rw"), (rr, "rr"), (rf, "rf"), (c.ws, "ws"), (hl + 0.03, "end")]
+    extra = [-hl + 0.3, hl - 0.3]
+    split = _lod_glass_end(c)
+    if split is not None:
+        extra.append(split)
+    out = list(keys)
+    for z in extra:
+        inside_cabin = c.rw < z < c.ws and z != split
+        if inside_cabin or any(abs(z - k) < max(_LOD_MERGE, 0.1 if z == split else 0.0) for k, _ in keys):
+            continue
+        out.append((z, "split" if z == split else "body"))
+    return sorted(out)
+
+
+def _lod_glass_end(c):
+    """Where the side windows end and a solid rear quarter begins (None: glass to the rear)."""
+    end = None
+    for kind, rear in c.sides:
+        if kind == "glass":
+            end = c.rw if rear is None else rear
+    if end is None or end <= c.rw + 1e-6:
+        return None
+    return end
+
+
+def _lod_profile(c):
+    """The full car's lower-body profile as a function of z (clamped at the ends)."""
+    prof = _profile(c)
+
+    def at(z):
+        if z <= prof[0][0]:
+            return prof[0][1:]
+        for a, b in zip(prof, prof[1:]):
+            if a[0] <= z <= b[0]:
+                t = 0.0 if b[0] == a[0] else (z - a[0]) / (b[0] - a[0])
+                return tuple(x + (y - x) * t for x, y in zip(a[1:], b[1:]))
+        return prof[-1][1:]
+
+    return at
+
+
+def _lod_ring(c, z, at, rr, rf):
+    top, bot, scale = at(z)
+    if abs(z) > c.length / 2.0:
+        bot = c.bottom  # the bumpers come down to the floor line
+    w = c.width / 2.0 * scale
+    wb, wt = w * 0.93, (c.width / 2.0 - 0.12) * scale
+    ys = top - min(0.12, 0.3 * (top - bot))
+    gx, gy = wt, top
+    if c.rw + 1e-6 < z < c.ws - 1e-6:
+        if z >= rf:
+            t = (c.ws - z) / (c.ws - rf)
+        elif z <= rr:
+            t = (z - c.rw) / (rr - c.rw)
+        else:
+            t = 1.0
+        t = min(1.0, max(0.0, t))
+        belt_w, roof_w = _waist(c)
+        gx = belt_w + (roof_w - 0.01 - belt_w) * t
+        gy = c.belt + (c.roof + 0.07 - c.belt) * t
+    return [(wb, bot, z), (w, ys, z), (wt, top, z), (gx, gy, z), (-gx, gy, z), (-wt, top, z), (-w, ys, z),
+            (-wb, bot, z)]
+
+
+def _lod_dedupe(pts):
+    out = []
+    for p in pts:
+        if not out or geom.length(geom.sub(p, out[-1])) > 1e-7:
+            out.append(p)
+    if len(out) > 1 and geom.length(geom.sub(out[0], out[-1])) < 1e-7:
+        out.pop()
+    return out
+
+
+def _lod_half_width(poly, y):
+    """Half-width of a convex end outline (corners (x, y, z), symmetric in x) at height y."""
+    best = 0.0
+    for i, a in enumerate(poly):
+        b = poly[(i + 1) % len(poly)]
+        if min(a[1], b[1]) - 1e-9 <= y <= max(a[1], b[1]) + 1e-9 and abs(b[1] - a[1]) > 1e-9:
+            t = (y - a[1]) / (b[1] - a[1])
+            best = max(best, abs(a[0] + (b[0] - a[0]) * t))
+    return best
+
+
+def car_lod(file, root, c):
+    at = _lod_profile(c)
+    stations = _lod_stations(c)
+    rr, rf = c.rr + 0.03, c.rf - 0.03
+    split = _lod_glass_end(c)
+    rings = [_lod_ring(c, z, at, rr, rf) for z, _ in stations]
+    zs = [z for z, _ in stations]
+    roof = c.roof_paint or c.paint
+
+    def paint(i, k, pts):
+        if k == 7:
+            return None  # the underside
+        mid = (zs[i] + zs[i + 1]) / 2.0
+        if k in (2, 4):
+            if split is not None and mid < split:
+                return c.paint  # the solid rear quarter
+            return "pane"
+        if k == 3:
+            if rr < mid < rf:
+                return roof
+            if c.rw < mid < rr:
+                return c.paint if c.rear_door else "pane"  # the rear window (a van's back doors)
+            if rf < mid < c.ws:
+                return "pane"  # the windscreen
+        return c.paint
+
+    shell = loft(rings, paint, caps=(None, None))
+    body = Part()
+    body.faces = [f for f in shell.faces if f[1] is not None]
+    # The ends: the bumper's band across the bottom, paint above it, a lamp each side.
+    hl = c.length / 2.0
+    w = c.width / 2.0
+    bumper_top = c.bottom + 0.2
+    nose_top = c.bonnet - c.nose_drop
+    tail_top = c.boot - c.tail_drop
+    for ring, sign in ((rings[0], -1), (rings[-1], 1)):
+        poly = _lod_dedupe(ring)
+        z = poly[0][2]
+        inside = (0.0, (c.bottom + c.belt) / 2.0, z - sign * 0.5)
+        flat = [(p[0], p[1]) for p in poly]
+        for keep_above, sw in ((False, c.bumper), (True, c.paint)):
+            part = geom.clip_poly_2d(flat, 1, bumper_top, keep_above)
+            part = _lod_dedupe([(x, y, z) for x, y in part])
+            if len(part) >= 3:
+                body.face(part, sw, inside=inside)
+        if sign > 0:
+            y0, y1 = max(c.bottom + 0.22, nose_top - 0.16), nose_top - 0.03
+            x0, x1, sw = w * 0.5, w * 0.82, "headlight"
+        else:
+            y0, y1 = tail_top - 0.17, tail_top - 0.03
+            x0, x1, sw = w * 0.56, w * 0.86, "taillight"
+        x1 = min(x1, _lod_half_width(poly, y1) - 0.01)
+        zl = z + sign * 0.015
+        for s in (-1, 1):
+            body.face([(s * x0, y0, zl), (s * x1, y0, zl), (s * x1, y1, zl), (s * x0, y1, zl)], sw,
+                      inside=(s * (x0 + x1) / 2.0, (y0 + y1) / 2.0, z))
+    # Mirrors: a small wedge each side, where the full car has its mirror.
+    for s in (-1, 1):
+        x, y, z = s * (w + 0.06), c.belt + 0.1, c.ws - 0.12
+        corners = [(s * (w - 0.01), y - 0.05, z - 0.04), (s * (w - 0.01), y - 0.05, z + 0.04),
+                   (s * (w - 0.01), y + 0.05, z), (s * (w + 0.13), y, z - 0.02)]
+        mid = geom.centroid(corners)
+        for a, b, d in ((0, 1, 2), (0, 1, 3), (1, 2, 3), (2, 0, 3)):
+            body.face([corners[a], corners[b], corners[d]], c.paint, inside=mid)
+    # Wheels: a hexagon standing on a corner, the tread only where it shows below the body.
+    f, r = c.axles()
+    rad, tw = c.wheel_radius, c.tyre_width
+    xc = w - tw / 2.0 + 0.025
+    for az in (f, r):
+        for s in (-1, 1):
+            hexagon = []
+            for k in range(6):
+                t = math.radians(-90.0 + 60.0 * k)
+                hexagon.append((az + rad * math.cos(t), rad + rad * math.sin(t)))
+            centre = (s * xc, rad, az)
+            xo, xi = s * (xc + tw / 2.0), s * (xc - tw / 2.0)
+            body.face([(xo, y, zz) for zz, y in hexagon], "tyre", inside=centre)
+            for k in (0, 1, 4, 5):
+                a, b = hexagon[k], hexagon[(k + 1) % 6]
+                body.face([(xi, a[1], a[0]), (xi, b[1], b[0]), (xo, b[1], b[0]), (xo, a[1], a[0])], "tyre",
+                          inside=centre)
+    if c.taxi:
+        # The roof sign as a ridge: its two faces, front and back, and the ends.
+        zc = (c.rf + c.rr) / 2.0
+        y0, y1 = c.roof + 0.06, c.roof + 0.22
+        base = [(-0.35, y0, zc - 0.11), (0.35, y0, zc - 0.11), (0.35, y0, zc + 0.11), (-0.35, y0, zc + 0.11)]
+        ridge = [(-0.315, y1, zc), (0.315, y1, zc)]
+        inside = (0.0, (y0 + y1) / 2.0, zc)
+        body.face([base[0], base[1], ridge[1], ridge[0]], "yellow", inside=inside)
+        body.face([base[3], base[2], ridge[1], ridge[0]], "yellow", inside=inside)
+        body.face([base[0], base[3], ridge[0]], "yellow", inside=inside)
+        body.face([base[1], base[2], ridge[1]], "yellow", inside=inside)
+    return Model(file, root, [Node("Body", body)])
+
+
 # --- the garage ---------------------------------------------------------------------------------
 
 def police_sedan():
@@ -479,34 +676,50 @@ def pickup():
 
 # --- city cars ----------------------------------------------------------------------------------
 
-def hatchback(colour):
+def hatchback_car(colour):
     c = Car(length=3.9, width=1.74, wheelbase=2.45, wheel_radius=0.31, tyre_width=0.21, bottom=0.28,
             paint=colour, belt=0.94, bonnet=0.86, boot=0.94, roof=1.46, ws=0.55, rf=0.0, rr=-1.4, rw=-1.6,
             sides=[("glass", -0.45), ("glass", -1.15), ("solid", None)], door_front=0.5, door_rear=-0.5,
             pillar="black", rim="silver", nose_drop=0.2, tail_drop=0.0)
-    return car_models("hatchback_" + colour, "Hatchback", c, "hatchback_glass")
+    return c
 
 
-def saloon(colour):
+def hatchback(colour):
+    return car_models("hatchback_" + colour, "Hatchback", hatchback_car(colour), "hatchback_glass")
+
+
+def saloon_car(colour):
     c = Car(length=4.55, width=1.8, wheelbase=2.7, paint=colour, belt=0.96, bonnet=0.88, boot=0.94, roof=1.44,
             ws=0.6, rf=0.0, rr=-1.0, rw=-1.45, sides=[("glass", -0.42), ("glass", -1.05), ("solid", None)],
             door_front=0.55, door_rear=-1.1, pillar="black", rim="silver")
-    return car_models("saloon_" + colour, "Saloon", c, "saloon_glass")
+    return c
 
 
-def van(colour):
+def saloon(colour):
+    return car_models("saloon_" + colour, "Saloon", saloon_car(colour), "saloon_glass")
+
+
+def van_car(colour):
     c = Car(length=5.0, width=1.98, wheelbase=3.1, wheel_radius=0.36, tyre_width=0.25, bottom=0.36,
             front_axle=1.75, paint=colour, belt=1.12, bonnet=1.0, boot=1.12, roof=2.2, ws=1.5, rf=1.0,
             rr=-2.4, rw=-2.46, sides=[("glass", 0.55), ("solid", None)], door_front=1.5, door_rear=0.5,
             pillar=colour, rim="silver", rear_door=True, front_seats_only=True, nose_drop=0.2, tail_drop=0.0)
-    return car_models("van_" + colour, "Van", c, "van_glass")
+    return c
 
 
-def taxi():
+def van(colour):
+    return car_models("van_" + colour, "Van", van_car(colour), "van_glass")
+
+
+def taxi_car():
     c = Car(length=4.6, width=1.82, wheelbase=2.72, paint="yellow", belt=0.96, bonnet=0.88, boot=0.94,
             roof=1.45, ws=0.6, rf=0.0, rr=-1.0, rw=-1.45, sides=[("glass", -0.42), ("glass", -1.05),
                                                                ("solid", None)], pillar="black", taxi=True)
-    return car_models("taxi", "Taxi", c)
+    return c
+
+
+def taxi():
+    return car_models("taxi", "Taxi", taxi_car())
 
 
 # --- mission cars -------------------------------------------------------------------------------
@@ -725,4 +938,16 @@ def all_models():
         for i, colour in enumerate(TRAFFIC_COLOURS[kind]):
             models = make(colour)
             out += models if i == 0 else models[:1]  # one glass file per body shape
+    out += lod_models()
+    return out
+
+
+def lod_models():
+    """The far versions of the traffic: each city car's colour, and the taxi."""
+    out = []
+    for kind, make, root in (("hatchback", hatchback_car, "HatchbackLod"), ("saloon", saloon_car, "SaloonLod"),
+                             ("van", van_car, "VanLod")):
+        for colour in TRAFFIC_COLOURS[kind]:
+            out.append(car_lod(kind + "_" + colour + "_lod", root, make(colour)))
+    out.append(car_lod("taxi_lod", "TaxiLod", taxi_car()))
     return out

@@ -81,8 +81,8 @@ std::vector<char> Subtrees(const GltfDocument& d, const std::vector<int>& tops) 
     return in;
 }
 
-bool BuildMesh(const GltfDocument& d, const std::string& nodeName, const std::string& excludeNodes, Mesh& out,
-               std::string& error) {
+bool BuildMesh(const GltfDocument& d, const std::string& nodeName, const std::string& excludeNodes, bool lenient,
+               Mesh& out, std::string& error) {
     out = Mesh{};
     int root = -1;
     Mat4 base(1.0f);
@@ -98,6 +98,7 @@ bool BuildMesh(const GltfDocument& d, const std::string& nodeName, const std::st
     std::vector<int> excluded;
     for (const std::string& name : SplitNames(excludeNodes)) {
         int n = d.FindNode(name);
+        if (n < 0 && lenient) continue;
         if (n < 0) return error = "no node named \"" + name + "\"", false;
         excluded.push_back(n);
     }
@@ -140,10 +141,10 @@ bool LoadGltfMesh(const std::string& path, Mesh& out, std::string& error) {
 }
 
 bool LoadGltfMeshPart(const std::string& path, const std::string& node, const std::string& excludeNodes, Mesh& out,
-                      std::string& error) {
+                      std::string& error, ExcludeMissing missing) {
     out = Mesh{};
     auto d = GltfDocument::Load(path, error);
-    return d && BuildMesh(*d, node, excludeNodes, out, error);
+    return d && BuildMesh(*d, node, excludeNodes, missing == ExcludeMissing::Skip, out, error);
 }
 
 bool LoadGltfSkinnedMesh(const std::string& path, SkinnedMesh& out, std::string& error) {

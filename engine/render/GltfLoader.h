@@ -14,9 +14,12 @@ bool LoadGltfMesh(const std::string& path, Mesh& out, std::string& error);
 
 // As LoadGltfMesh, for part of the model: with `node` set only that node's subtree, placed
 // relative to the node's own origin (its extras `pivot`, in model space, when it has one); without the subtrees of
-// the nodes in `excludeNodes` (names separated by commas). A name the file lacks is an error.
+// the nodes in `excludeNodes` (names separated by commas). A name the file lacks is an error,
+// or with ExcludeMissing::Skip nothing to leave out (a simpler model of the same thing, made
+// without some of its parts).
+enum class ExcludeMissing { Error, Skip };
 bool LoadGltfMeshPart(const std::string& path, const std::string& node, const std::string& excludeNodes, Mesh& out,
-                      std::string& error);
+                      std::string& error, ExcludeMissing missing = ExcludeMissing::Error);
 
 // Reads a skinned model for GPU skinning: every mesh node flat-shaded in the bind pose with up to
 // four joints a vertex (indices into the first skin's joint list). Parts without a skin of

@@ -47,7 +47,15 @@ int MeshLibrary::File(const std::string& path) {
 }
 
 int MeshLibrary::File(const std::string& path, const std::string& node, const std::string& excludeNodes) {
-    std::string key = "file:" + path;
+    return Load(path, node, excludeNodes, false);
+}
+
+int MeshLibrary::Level(const std::string& path, const std::string& node, const std::string& excludeNodes) {
+    return Load(path, node, excludeNodes, true);
+}
+
+int MeshLibrary::Load(const std::string& path, const std::string& node, const std::string& excludeNodes, bool level) {
+    std::string key = (level ? "level:" : "file:") + path;
     std::string part;
     if (!node.empty()) part += " node \"" + node + "\"";
     if (!excludeNodes.empty()) part += " without \"" + excludeNodes + "\"";
@@ -57,8 +65,10 @@ int MeshLibrary::File(const std::string& path, const std::string& node, const st
     auto entry = std::make_unique<Entry>();
     entry->key = key;
     std::string error;
-    if (!LoadGltfMeshPart(path, node, excludeNodes, entry->mesh, error)) {
-        LogWarning("mesh \"" + path + "\"" + part + ": " + error + "; drawing a placeholder box instead");
+    if (!LoadGltfMeshPart(path, node, excludeNodes, entry->mesh, error,
+                          level ? ExcludeMissing::Skip : ExcludeMissing::Error)) {
+        LogWarning("mesh \"" + path + "\"" + part + ": " + error +
+                   (level ? "; drawing the full model at every distance instead" : "; drawing a placeholder box instead"));
         entry->mesh = Mesh{};
     }
     bool ok = !entry->mesh.vertices.empty();

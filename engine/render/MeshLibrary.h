@@ -21,6 +21,9 @@ public:
     // Id of part of a glTF file's model: only the subtree of `node` (at the node's origin) and/or
     // without the subtrees named in `excludeNodes` (comma-separated); both empty: the whole model.
     static int File(const std::string& path, const std::string& node, const std::string& excludeNodes);
+    // As File, for a simpler model of the same thing (a level of detail): of `excludeNodes`, only
+    // those the file has are left out. -1 (with one warning) when unreadable.
+    static int Level(const std::string& path, const std::string& node, const std::string& excludeNodes);
     // Id of the box drawn in place of a model that could not be read: `size`, in magenta.
     static int Placeholder(const Vec3& size);
     // Id of a mesh made by code under a unique name (replaces an earlier one of that name).
@@ -45,6 +48,7 @@ private:
     using KeyIndex = std::unordered_map<std::string, int, KeyHash, std::equal_to<>>;
     static KeyIndex& Index();
     static int Append(std::unique_ptr<Entry> e);
+    static int Load(const std::string& path, const std::string& node, const std::string& excludeNodes, bool level);
     static int FindKey(std::string_view key);
 };
 

@@ -24,6 +24,13 @@ int MeshRenderer::MeshId() {
     return meshId_;
 }
 
+int MeshRenderer::LodMeshId() {
+    if (lodDistance <= 0.0f || lodMesh.empty()) return -1;
+    // The library logs an unreadable file once; the full mesh is drawn at every distance then.
+    if (lodMeshId_ == -2) lodMeshId_ = MeshLibrary::Level(lodMesh, node, excludeNodes);
+    return lodMeshId_;
+}
+
 void MeshRenderer::SetShape(PrimitiveShape s, const Vec3& newSize, int newSegments) {
     shape = PrimitiveShapeName(s);
     size = newSize;
@@ -76,6 +83,8 @@ void MeshRenderer::Describe(FieldTable<MeshRenderer>& t) {
     t.Field("isStatic", &MeshRenderer::isStatic);
     t.Field("surface", &MeshRenderer::surface);
     t.Field("drawDistance", &MeshRenderer::drawDistance);
+    t.Field("lodMesh", &MeshRenderer::lodMesh);
+    t.Field("lodDistance", &MeshRenderer::lodDistance);
 }
 
 }  // namespace eng

@@ -27,9 +27,17 @@ public:
     bool isStatic = false;        // never moves: merged into the static batches
     int surface = 0;              // Surface: 0 plain, 1 windows (buildings), 2 lane marks
     float drawDistance = 0.0f;    // not drawn farther than this from the camera (0: as far as the camera sees)
+    // A simpler model drawn instead from `lodDistance` metres on: the same `node` of it, without
+    // those of `excludeNodes` it has. A static one switches with its 32 m cell of the ground.
+    // Unreadable: the full one at every distance.
+    std::string lodMesh;
+    float lodDistance = 0.0f;     // 0: the one mesh at every distance
 
     // Mesh id in the MeshLibrary (resolved on first use and after SetShape).
     int MeshId();
+    // Mesh id of `lodMesh` in the MeshLibrary; -1 when there is none to draw (no LOD distance, no
+    // file, or a file that cannot be read).
+    int LodMeshId();
     // Changes the shape and size from code.
     void SetShape(PrimitiveShape s, const Vec3& newSize, int newSegments = 12);
     // Draws a mesh made by code (an id from MeshLibrary::Custom) instead of the shape.
@@ -52,6 +60,7 @@ public:
 
 private:
     int meshId_ = -1;
+    int lodMeshId_ = -2;  // -2 until resolved
     int liveIndex_ = -1;
     static inline std::vector<MeshRenderer*> live_;
     static inline uint64_t staticVersion_ = 1;

@@ -620,7 +620,7 @@ void Renderer::DrawSkinned(size_t first) {
     UseScene(skinned_);
     for (const SkinnedDraw& d : skinnedDraws_) {
         SkinnedMeshRenderer* r = d.renderer;
-        GpuMesh& g = skinnedMeshes_[static_cast<size_t>(r->SkinnedMeshId())];
+        GpuMesh& g = skinnedMeshes_[static_cast<size_t>(d.mesh)];
         const int joints = r->JointCount();
         const Mat4* palette = r->JointMatrices();
         for (int j = 0; j < joints; ++j) {
@@ -668,14 +668,27 @@ void Renderer::RebuildStatic() {
     for (MeshRenderer* r : MeshRenderer::Live()) {
         if (!r->isStatic) continue;
         int id = r->MeshId();
-        batcher_.Add(MeshLibrary::Get(id), r->DrawMatrix(), r->color, r->emissiveOn ? &r->emissive : nullptr,
-                     static_cast<uint8_t>(r->surface), r->drawDistance);
+        const Vec4* glow = r->emissiveOn ? &r->emissive : nullptr;
+        const auto surface = static_cast<uint8_t>(r->surface);
+        int lod = r->LodMeshId();
+        if (lod >= 0 && (r->drawDistance <= 0.0f || r->lodDistance < r->drawDistance)) {
+            // Near, the full model; from the LOD distance on, the simpler one, cell by cell.
+            batcher_.AddLevel(MeshLibrary::Get(id), r->DrawMatrix(), r->color, glow, surface, 0.0f, r->lodDistance);
+            batcher_.AddLevel(MeshLibrary::Get(lod), r->DrawMatrix(), r->color, glow, surface, r->lodDistance,
+                              r->drawDistance);
+        } else {
+            batcher_.Add(MeshLibrary::Get(id), r->DrawMatrix(), r->color, glow, surface, r->drawDistance);
+        }
     }
     for (size_t bi = 0; bi < batcher_.Batches().size(); ++bi) {
         const Mesh& m = batcher_.Batches()[bi];
         GpuBatch b;
         b.backdrop = batcher_.IsBackdrop(bi);
         b.drawDistance = batcher_.DrawDistance(bi);
+        b.fromDistance = batcher_.FromDistance(bi);
+        b.level = batcher_.IsLevel(bi);
+        b.cellMin = batcher_.CellMin(bi);
+        b.cellMax = batcher_.CellMax(bi);
         gl_.GenVertexArrays(1, &b.vao);
         gl_.GenBuffers(1, &b.vbo);
         gl_.GenBuffers(1, &b.ibo);
@@ -925,6 +938,10 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             if (dist - radius > reach || !SphereVisible(planes, c, radius)) {
                 continue;
             }
+            if (r->lodDistance > 0.0f && dist > r->lodDistance) {
+                int lod = r->LodMeshId();
+                if (lod >= 0) Upload(id = lod);
+            }
             Instance inst{m, r->color, r->emissiveOn ? Vec4(Vec3(r->emissive), 1.0f) : Vec4(0.0f)};
             if (r->color.a < 0.99f) {
                 // See-through: drawn after everything solid, farthest first.
@@ -953,11 +970,22 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             if (dist - radius > reach || !SphereVisible(planes, c, radius)) continue;
             // Far off (or unreadable) it goes in with the instanced meshes: the rest pose, or the box.
             int flat = placeholder;
-            if (skinnedId >= 0 && r->lodDistance > 0.0f && dist > r->lodDistance) Upload(flat = r->RestPoseMeshId());
+            if (skinnedId >= 0 && r->lodDistance > 0.0f && dist > r->lodDistance) {
+                // Its simpler model when it has one, else its own mesh in the rest pose.
+                flat = r->LodMeshId();
+                Upload(flat = flat >= 0 ? flat : r->RestPoseMeshId());
+            }
             if (flat >= 0)
                 AddInstance(flat, {m, r->color, Vec4(0.0f)}, dist);
-            else
-                skinnedDraws_.push_back({r, m, dist});
+            else {
+                // From its middle distance on, its lighter skinned mesh in the same pose.
+                int drawn = skinnedId;
+                if (r->midDistance > 0.0f && dist > r->midDistance) {
+                    const int mid = r->MidMeshId();
+                    if (mid >= 0) UploadSkinned(drawn = mid);
+                }
+                skinnedDraws_.push_back({r, m, dist, drawn});
+            }
             if (r->castShadow && dist < 90.0f) {
                 Vec3 lo = skinnedId >= 0 ? SkinnedMeshLibrary::Get(skinnedId).boundsMin
                                          : MeshLibrary::Get(placeholder).boundsMin;
@@ -991,7 +1019,14 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             const GpuBatch& b = batches_[i];
             if (!BoxVisible(planes, b.min, b.max)) continue;
             float dist = glm::length(glm::clamp(camPos, b.min, b.max) - camPos);
-            if (dist > farCull || (b.drawDistance > 0.0f && dist > b.drawDistance)) continue;
+            if (dist > farCull) continue;
+            if (b.level) {
+                // One measure for every level of the cell, so exactly one of them is drawn.
+                float cell = StaticBatcher::CellDistance(camPos, b.cellMin, b.cellMax);
+                if (cell < b.fromDistance || (b.drawDistance > 0.0f && cell >= b.drawDistance)) continue;
+            } else if (b.drawDistance > 0.0f && dist > b.drawDistance) {
+                continue;
+            }
             batchOrder_.push_back({b.backdrop ? 1e9f : dist, static_cast<int>(i)});
         }
         std::sort(batchOrder_.begin(), batchOrder_.end());

@@ -91,6 +91,9 @@ private:
         Vec3 min{0.0f}, max{0.0f};
         bool backdrop = false;
         float drawDistance = 0.0f;
+        float fromDistance = 0.0f;  // the far levels of detail: drawn from here on
+        bool level = false;         // a level of detail: distances measured to its cell
+        Vec2 cellMin{0.0f}, cellMax{0.0f};
     };
 
     // A moving part's share of a blob shadow (parts of one body make one blob).
@@ -157,6 +160,7 @@ private:
         SkinnedMeshRenderer* renderer;
         Mat4 model;
         float distance;  // from the camera
+        int mesh;        // skinned mesh id: the renderer's own or its lighter one
     };
     std::vector<SkinnedDraw> skinnedDraws_;
     std::array<Vec4, 192> boneRows_{};  // the joint palette as the shader takes it

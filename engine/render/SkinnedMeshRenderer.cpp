@@ -4,6 +4,7 @@
 #include <array>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/ModelLibrary.h"
@@ -116,6 +117,38 @@ int SkinnedMeshRenderer::SkinnedMeshId() {
     return model_ ? meshId_ : -1;
 }
 
+int SkinnedMeshRenderer::LodMeshId() {
+    if (lodMesh.empty()) return -1;
+    if (lodMeshId_ == -2) lodMeshId_ = MeshLibrary::Level(lodMesh, std::string(), std::string());
+    return lodMeshId_;
+}
+
+int SkinnedMeshRenderer::MidMeshId() {
+    if (midMesh.empty() || midDistance <= 0.0f) return -1;
+    Resolve();
+    if (!model_) return -1;
+    if (midMeshId_ != -2 && resolvedMid_ == midMesh) return midMeshId_;
+    resolvedMid_ = midMesh;
+    midMeshId_ = -1;
+    const int id = SkinnedMeshLibrary::File(midMesh);
+    const Model* mid = id >= 0 ? ModelLibrary::Get(midMesh) : nullptr;
+    if (!mid) return -1;  // the library has said why
+    // The palette is this model's: the lighter one must list the same joints in the same order.
+    const int midSkin = SkinnedMeshLibrary::Get(id).skin;
+    const ModelSkin& own = model_->skins[static_cast<size_t>(skin_)];
+    bool same = midSkin >= 0 && midSkin < static_cast<int>(mid->skins.size()) &&
+                mid->skins[static_cast<size_t>(midSkin)].joints.size() == own.joints.size();
+    for (size_t j = 0; same && j < own.joints.size(); ++j)
+        same = mid->nodes[static_cast<size_t>(mid->skins[static_cast<size_t>(midSkin)].joints[j])].name ==
+               model_->nodes[static_cast<size_t>(own.joints[j])].name;
+    if (!same) {
+        LogWarning("skinned mesh \"" + midMesh + "\" is not on the skeleton of \"" + mesh +
+                   "\"; drawing \"" + mesh + "\" at every distance instead");
+        return -1;
+    }
+    return midMeshId_ = id;
+}
+
 int SkinnedMeshRenderer::PlaceholderMeshId() {
     Resolve();
     return model_
@@ -160,6 +193,9 @@ void SkinnedMeshRenderer::Describe(FieldTable<SkinnedMeshRenderer>& t) {
     t.Field("castShadow", &SkinnedMeshRenderer::castShadow);
     t.Field("drawDistance", &SkinnedMeshRenderer::drawDistance);
     t.Field("lodDistance", &SkinnedMeshRenderer::lodDistance);
+    t.Field("lodMesh", &SkinnedMeshRenderer::lodMesh);
+    t.Field("midMesh", &SkinnedMeshRenderer::midMesh);
+    t.Field("midDistance", &SkinnedMeshRenderer::midDistance);
 }
 
 }  // namespace eng

@@ -27,7 +27,19 @@ public:
     // Farther than this from the camera it is drawn in the model's rest pose as a plain mesh,
     // without skinning, instanced with every other one of its model (0: always skinned).
     float lodDistance = 0.0f;
+    // A plain (unskinned) model drawn instead of the rest pose past `lodDistance` (empty or
+    // unreadable: the rest pose).
+    std::string lodMesh;
+    // A lighter skinned model on the same skeleton (the same joints in the same order), drawn in
+    // this one's pose from `midDistance` on, up to `lodDistance` (empty, unreadable or on another
+    // skeleton: this one's own mesh at every distance).
+    std::string midMesh;
+    float midDistance = 0.0f;
 
+    // Mesh id of `lodMesh` in the MeshLibrary; -1 when there is none to draw.
+    int LodMeshId();
+    // Skinned mesh id of `midMesh` in the SkinnedMeshLibrary; -1 when there is none to draw.
+    int MidMeshId();
     // Number of joints of the skin in use (0 when the mesh has no skin or could not be read).
     int JointCount();
     // Model-space joint matrices times inverse bind, one per joint (kMaxJoints entries); a pending
@@ -98,6 +110,9 @@ private:
     int skin_ = -1;
     int jointCount_ = 0;
     int restPoseId_ = -1;
+    int lodMeshId_ = -2;  // -2 until resolved
+    int midMeshId_ = -2;
+    std::string resolvedMid_;
     std::array<Mat4, kMaxJoints> joints_{};
     PoseWriter poseWriter_ = nullptr;  // set while a pose is pending
     void* poseSource_ = nullptr;

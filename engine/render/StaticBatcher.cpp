@@ -12,6 +12,9 @@ void StaticBatcher::Clear() {
     batches_.clear();
     backdrop_.clear();
     distance_.clear();
+    from_.clear();
+    level_.clear();
+    cellMin_.clear();
     openBatch_.clear();
 }
 
@@ -22,30 +25,55 @@ size_t StaticBatcher::VertexCount() const {
 }
 
 Mesh& StaticBatcher::BatchFor(int64_t key, bool backdrop, size_t extraVertices) {
-    // Things with a draw distance share batches only with things of the same distance.
+    // Things with a draw distance share batches only with things of the same distance, and the
+    // levels of detail only with the same level.
     if (addDistance_ > 0.0f) key ^= static_cast<int64_t>(std::lround(addDistance_)) * 0x9E3779B97F4A7C15ll;
+    if (addLevel_) key ^= (static_cast<int64_t>(std::lround(addFrom_)) + 1) * 0x6A09E667F3BCC909ll;
     auto it = openBatch_.find(key);
     if (it == openBatch_.end() || batches_[it->second].vertices.size() + extraVertices > maxVertices_) {
         batches_.emplace_back();
         backdrop_.push_back(backdrop ? 1 : 0);
         distance_.push_back(addDistance_);
+        from_.push_back(addFrom_);
+        level_.push_back(addLevel_ ? 1 : 0);
+        cellMin_.push_back(addCell_);
         it = openBatch_.insert_or_assign(key, batches_.size() - 1).first;
     }
     return batches_[it->second];
 }
 
-int64_t StaticBatcher::CellKey(const Vec3& p) const {
-    auto cx = static_cast<int64_t>(std::floor(p.x / cellSize_));
-    auto cz = static_cast<int64_t>(std::floor(p.z / cellSize_));
+int64_t StaticBatcher::CellKey(const Vec3& p, float cell) const {
+    auto cx = static_cast<int64_t>(std::floor(p.x / cell));
+    auto cz = static_cast<int64_t>(std::floor(p.z / cell));
     return (cx << 32) ^ (cz & 0xffffffff);
 }
 
-void StaticBatcher::Add(const Mesh& mesh, const Mat4& world, const Vec4& color, const Vec4* emissive, uint8_t surface,
-                        float drawDistance) {
+float StaticBatcher::CellDistance(const Vec3& eye, const Vec2& lo, const Vec2& hi) {
+    Vec2 e(eye.x, eye.z);
+    return glm::length(glm::clamp(e, lo, hi) - e);
+}
+
+void StaticBatcher::AddLevel(const Mesh& mesh, const Mat4& world, const Vec4& color, const Vec4* emissive,
+                             uint8_t surface, float from, float to) {
     if (mesh.vertices.empty()) return;
-    addDistance_ = std::max(0.0f, drawDistance);
+    addDistance_ = std::max(0.0f, to);
+    addFrom_ = std::max(0.0f, from);
+    addLevel_ = true;
+    Transform(mesh, world, color, emissive, surface);
+    // Whole, into the cell of its origin: a thing with levels of detail is a small one, and every
+    // level of it, whatever its own bounds, lands in the same cell.
+    const Vec3 at(world[3]);
+    addCell_ = Vec2(std::floor(at.x / kLevelCell), std::floor(at.z / kLevelCell)) * kLevelCell;
+    Mesh& b = BatchFor(CellKey(at, kLevelCell) ^ 0x3C6EF372FE94F82All, false, mesh.vertices.size());
+    AddTransformed(b, mesh, glm::determinant(glm::mat3(world)) < 0.0f);
+    addLevel_ = false;
+    addFrom_ = 0.0f;
+    addCell_ = Vec2(0.0f);
+}
+
+void StaticBatcher::Transform(const Mesh& mesh, const Mat4& world, const Vec4& color, const Vec4* emissive,
+                              uint8_t surface) {
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
-    bool mirrored = glm::determinant(glm::mat3(world)) < 0.0f;
     // Vertices in world space with their colour baked in.
     transformed_.resize(mesh.vertices.size());
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
@@ -64,36 +92,50 @@ void StaticBatcher::Add(const Mesh& mesh, const Mat4& world, const Vec4& color, 
         }
         o.material = surface;
     }
+}
+
+void StaticBatcher::AddTransformed(Mesh& b, const Mesh& mesh, bool mirrored) {
+    remap_.assign(mesh.vertices.size(), -1);
+    Append(b, mesh.indices.data(), mesh.indices.size(), mirrored, remap_);
+}
+
+void StaticBatcher::Append(Mesh& b, const uint32_t* tri, size_t count, bool mirrored, std::vector<int32_t>& remap) {
+    bool first = b.vertices.empty();
+    for (size_t t = 0; t < count; t += 3) {
+        uint32_t idx[3] = {tri[t], tri[t + 1], tri[t + 2]};
+        if (mirrored) std::swap(idx[1], idx[2]);  // a negative scale turns faces inside out
+        for (uint32_t k : idx) {
+            int32_t& slot = remap[k];
+            if (slot < 0) {
+                slot = static_cast<int32_t>(b.vertices.size());
+                const MeshVertex& v = transformed_[k];
+                if (first) b.boundsMin = b.boundsMax = v.position, first = false;
+                b.boundsMin = glm::min(b.boundsMin, v.position);
+                b.boundsMax = glm::max(b.boundsMax, v.position);
+                b.vertices.push_back(v);
+            }
+            b.indices.push_back(static_cast<uint32_t>(slot));
+        }
+    }
+}
+
+void StaticBatcher::Add(const Mesh& mesh, const Mat4& world, const Vec4& color, const Vec4* emissive, uint8_t surface,
+                        float drawDistance) {
+    if (mesh.vertices.empty()) return;
+    addDistance_ = std::max(0.0f, drawDistance);
+    Transform(mesh, world, color, emissive, surface);
+    bool mirrored = glm::determinant(glm::mat3(world)) < 0.0f;
     Vec3 lo = transformed_[0].position, hi = lo;
     for (auto& v : transformed_) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
     float wide = std::max(hi.x - lo.x, hi.z - lo.z);
 
-    auto append = [&](Mesh& b, const uint32_t* tri, size_t count, std::vector<int32_t>* remap) {
-        bool first = b.vertices.empty();
-        for (size_t t = 0; t < count; t += 3) {
-            uint32_t idx[3] = {tri[t], tri[t + 1], tri[t + 2]};
-            if (mirrored) std::swap(idx[1], idx[2]);  // a negative scale turns faces inside out
-            for (uint32_t k : idx) {
-                int32_t& slot = (*remap)[k];
-                if (slot < 0) {
-                    slot = static_cast<int32_t>(b.vertices.size());
-                    const MeshVertex& v = transformed_[k];
-                    if (first) b.boundsMin = b.boundsMax = v.position, first = false;
-                    b.boundsMin = glm::min(b.boundsMin, v.position);
-                    b.boundsMax = glm::max(b.boundsMax, v.position);
-                    b.vertices.push_back(v);
-                }
-                b.indices.push_back(static_cast<uint32_t>(slot));
-            }
-        }
-    };
 
     if (wide <= 2.0f * cellSize_ || mesh.indices.size() < 3 * 16) {
         // Small things (or a few huge triangles) go whole into one cell, or the backdrop.
         bool isBackdrop = wide > 2.0f * cellSize_;
-        Mesh& b = BatchFor(isBackdrop ? INT64_MIN : CellKey((lo + hi) * 0.5f), isBackdrop, mesh.vertices.size());
-        remap_.assign(mesh.vertices.size(), -1);
-        append(b, mesh.indices.data(), mesh.indices.size(), &remap_);
+        Mesh& b = BatchFor(isBackdrop ? INT64_MIN : CellKey((lo + hi) * 0.5f, cellSize_), isBackdrop,
+                           mesh.vertices.size());
+        AddTransformed(b, mesh, mirrored);
         return;
     }
     // A wide mesh of many triangles (lane marks, pavements): each triangle goes to its own cell so
@@ -105,12 +147,12 @@ void StaticBatcher::Add(const Mesh& mesh, const Mat4& world, const Vec4& color, 
         const Vec3& c = transformed_[mesh.indices[t + 2]].position;
         Vec3 tlo = glm::min(a, glm::min(b, c)), thi = glm::max(a, glm::max(b, c));
         bool isBackdrop = std::max(thi.x - tlo.x, thi.z - tlo.z) > 2.0f * cellSize_;
-        int64_t key = isBackdrop ? INT64_MIN : CellKey((a + b + c) / 3.0f);
+        int64_t key = isBackdrop ? INT64_MIN : CellKey((a + b + c) / 3.0f, cellSize_);
         size_t before = batches_.size();
         Mesh& batch = BatchFor(key, isBackdrop, 3);
         auto& remap = remaps[key];
         if (remap.empty() || batches_.size() != before) remap.assign(mesh.vertices.size(), -1);
-        append(batch, &mesh.indices[t], 3, &remap);
+        Append(batch, &mesh.indices[t], 3, mirrored, remap);
     }
 }
 

@@ -19,6 +19,13 @@ public:
     // Meshes with a `drawDistance` (metres, 0 for none) are batched apart from the others.
     void Add(const Mesh& mesh, const Mat4& world, const Vec4& color, const Vec4* emissive, uint8_t surface,
              float drawDistance = 0.0f);
+    // Adds one level of a thing drawn in levels of detail: drawn while the cell of its origin is `from` metres
+    // or more but less than `to` (0: no limit) from the camera. Such meshes go into batches of
+    // their own, in cells of `kLevelCell` metres, and a batch's distance is measured to its cell
+    // (see CellDistance), so the levels of one cell take turns exactly: never both, never neither.
+    void AddLevel(const Mesh& mesh, const Mat4& world, const Vec4& color, const Vec4* emissive, uint8_t surface,
+                  float from, float to);
+    static constexpr float kLevelCell = 32.0f;
     // Forgets everything added.
     void Clear();
     const std::vector<Mesh>& Batches() const { return batches_; }
@@ -26,17 +33,37 @@ public:
     bool IsBackdrop(size_t i) const { return i < backdrop_.size() && backdrop_[i] != 0; }
     // Farthest distance batch i is drawn at (0: no limit).
     float DrawDistance(size_t i) const { return i < distance_.size() ? distance_[i] : 0.0f; }
+    // Nearest distance batch i is drawn from (0 but for the far levels of detail).
+    float FromDistance(size_t i) const { return i < from_.size() ? from_[i] : 0.0f; }
+    // True for a batch of one level of detail: its distance is CellDistance to CellMin/CellMax.
+    bool IsLevel(size_t i) const { return i < level_.size() && level_[i] != 0; }
+    // The ground square (x, z) of a level batch's cell.
+    Vec2 CellMin(size_t i) const { return i < cellMin_.size() ? cellMin_[i] : Vec2(0.0f); }
+    Vec2 CellMax(size_t i) const { return CellMin(i) + Vec2(kLevelCell); }
+    // Distance on the ground from `eye` to the nearest point of the square lo..hi: the one measure
+    // every level of a cell is chosen by.
+    static float CellDistance(const Vec3& eye, const Vec2& lo, const Vec2& hi);
     size_t VertexCount() const;
 
 private:
     Mesh& BatchFor(int64_t key, bool backdrop, size_t extraVertices);
-    int64_t CellKey(const Vec3& p) const;
+    int64_t CellKey(const Vec3& p, float cell) const;
+    // Appends the transformed vertices' mesh (or `count` indices of it) to batch `b`.
+    void AddTransformed(Mesh& b, const Mesh& mesh, bool mirrored);
+    void Append(Mesh& b, const uint32_t* tri, size_t count, bool mirrored, std::vector<int32_t>& remap);
+    void Transform(const Mesh& mesh, const Mat4& world, const Vec4& color, const Vec4* emissive, uint8_t surface);
     float cellSize_;
     size_t maxVertices_;
     std::vector<Mesh> batches_;
     std::vector<uint8_t> backdrop_;
     std::vector<float> distance_;
+    std::vector<float> from_;
+    std::vector<uint8_t> level_;
+    std::vector<Vec2> cellMin_;
     float addDistance_ = 0.0f;
+    float addFrom_ = 0.0f;
+    bool addLevel_ = false;
+    Vec2 addCell_{0.0f};
     std::unordered_map<int64_t, size_t> openBatch_;
     std::vector<MeshVertex> transformed_;
     std::vector<int32_t> remap_;

@@ -80,6 +80,13 @@ void CityLife::Dress(Object& car) {
         r->mesh = carModels[m];
         r->color = Vec4(1.0f);
         r->drawDistance = drawDistance;
+        // Past the LOD distance the body's simpler model has the wheels and windows in it.
+        const bool lod = m < lodModels.size() && !lodModels[m].empty() && lodDistance > 0.0f;
+        const float partsDistance = lod ? std::min(drawDistance, lodDistance) : drawDistance;
+        if (lod) {
+            r->lodMesh = lodModels[m];
+            r->lodDistance = lodDistance;
+        }
         auto* cc = car.GetComponent<eng::CarController>();
         if (cc && wheelPoints.size() >= 4 * (m + 1))
             cc->wheelPositions.assign(wheelPoints.begin() + static_cast<std::ptrdiff_t>(4 * m),
@@ -98,7 +105,7 @@ void CityLife::Dress(Object& car) {
                 wr->node = node;
                 wr->color = Vec4(1.0f);
                 wr->castShadow = false;
-                wr->drawDistance = drawDistance;
+                wr->drawDistance = partsDistance;
                 cc->wheelObjects[w] = wheel;
             }
         }
@@ -108,7 +115,7 @@ void CityLife::Dress(Object& car) {
             g->mesh = glassModels[m];
             g->color = Vec4(1.0f, 1.0f, 1.0f, 0.98f);
             g->castShadow = false;
-            g->drawDistance = drawDistance;
+            g->drawDistance = partsDistance;
         }
     }
     // Brake lamps, shown by the AI driver while it brakes or stands (the model has its own head lamps).
@@ -203,5 +210,7 @@ void CityLife::Describe(eng::FieldTable<CityLife>& t) {
     t.Field("wheelPoints", &CityLife::wheelPoints);
     t.Field("wheelRadii", &CityLife::wheelRadii);
     t.Field("drawDistance", &CityLife::drawDistance);
+    t.Field("lodModels", &CityLife::lodModels);
+    t.Field("lodDistance", &CityLife::lodDistance);
     t.Field("engineHearing", &CityLife::engineHearing);
 }

@@ -25,6 +25,10 @@ public:
     eng::Ref<eng::Crowd> Crowd;            // the pavements' pedestrians (optional)
     std::vector<std::string> carModels;    // bodies, given out in turn
     std::vector<std::string> glassModels;  // the windows of each body (parallel; empty: none)
+    // A simpler model of each body (parallel; empty: none), drawn from `lodDistance` on with its
+    // wheels and windows in it: the turning wheels and the see-through glass stop there.
+    std::vector<std::string> lodModels;
+    float lodDistance = 60.0f;
     std::vector<std::string> wheelNodes;   // the models' wheel nodes, front left, front right, rear
                                            // left, rear right: drawn turning (empty: part of the body)
     std::vector<eng::Vec3> wheelPoints;    // each body's four wheel points for the car controller, in the

@@ -532,6 +532,10 @@ void CityGenerator::AddLamp(float x, float z, float yawDegrees) {
         post->drawDistance = kPropDistance;
         auto* light = Model(l, lampModel, "Lamp", "");
         light->drawDistance = kPropDistance;
+        for (MeshRenderer* r : {post, light}) {
+            r->lodMesh = lampLodModel;
+            r->lodDistance = lodDistance;
+        }
         light->emissive = Rgb(255, 226, 160);
         light->emissiveOn = lampsLit;
         AddBoxCollider(l, Vec3(0.25f, 6.0f, 0.25f), Vec3(0, 3.0f, 0));
@@ -567,6 +571,8 @@ void CityGenerator::Describe(FieldTable<CityGenerator>& t) {
     t.Field("lamps", &CityGenerator::lamps);
     t.Field("lampsLit", &CityGenerator::lampsLit);
     t.Field("lampModel", &CityGenerator::lampModel);
+    t.Field("lampLodModel", &CityGenerator::lampLodModel);
+    t.Field("lodDistance", &CityGenerator::lodDistance);
     t.Field("stationModel", &CityGenerator::stationModel);
     t.Field("stationModelSize", &CityGenerator::stationModelSize);
     t.Field("margin", &CityGenerator::margin);

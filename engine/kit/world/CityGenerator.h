@@ -46,6 +46,9 @@ public:
     // Model file drawn for each street lamp instead of the boxes (empty: boxes): it stands on its
     // post's foot with the arm along +z and its light in a node named "Lamp". The collider stays.
     std::string lampModel;
+    // A simpler model of the lamp (the same nodes), drawn from `lodDistance` on (empty: none).
+    std::string lampLodModel;
+    float lodDistance = 70.0f;
     // Model file drawn for the police station instead of its boxes (empty: boxes): its main block
     // is `stationModelSize` (the collider), centred on its origin, its entrance in the middle of
     // its +z face. It stands where the boxed station's entrance and front are, facing the yard.

@@ -236,6 +236,11 @@ void Crowd::Start() {
             r->color = Vec4(1.0f);
             r->drawDistance = drawDistance;
             r->lodDistance = animateDistance;  // no clips play beyond it: the rest pose, instanced
+            if (kind < lodModels.size()) r->lodMesh = lodModels[kind];
+            if (kind < midModels.size()) {
+                r->midMesh = midModels[kind];
+                r->midDistance = midDistance;
+            }
         }
         // Kinematic while nothing can hit them (no simulation against the city); a vehicle
         // close by makes them solid, so it pushes them instead of stopping dead.
@@ -403,6 +408,9 @@ void Crowd::Describe(FieldTable<Crowd>& t) {
     t.Field("animateDistance", &Crowd::animateDistance);
     t.Field("seed", &Crowd::seed);
     t.Field("models", &Crowd::models);
+    t.Field("lodModels", &Crowd::lodModels);
+    t.Field("midModels", &Crowd::midModels);
+    t.Field("midDistance", &Crowd::midDistance);
     t.Field("tags", &Crowd::tags);
     t.Field("downParameter", &Crowd::downParameter);
     t.Field("focus", &Crowd::focus);

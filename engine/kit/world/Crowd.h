@@ -47,6 +47,13 @@ public:
     int seed = 1;
     std::vector<std::string> models;  // model files, given out in turn
     std::vector<std::string> tags;    // tag of the people drawn with models[i] (parallel)
+    // Plain models drawn for models[i] past `animateDistance` (parallel; empty or missing: the
+    // model's own rest pose).
+    std::vector<std::string> lodModels;
+    // Lighter skinned models of models[i] on the same skeleton (parallel; empty or missing: the
+    // model itself), walking from `midDistance` on.
+    std::vector<std::string> midModels;
+    float midDistance = 15.0f;
     std::string downParameter = "die";
     Ref<Object> focus;   // where the player is (the crowd's own object when empty)
     Ref<Object> danger;  // a vehicle they run from (empty: none)

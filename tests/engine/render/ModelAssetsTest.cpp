@@ -49,12 +49,17 @@ Json GlbJson(const fs::path& path) {
     return Json::parse(bytes.substr(20, len), nullptr, false);
 }
 
-// Every `mesh` of a MeshRenderer anywhere in a scene or prefab document.
+// Every `mesh` of a MeshRenderer anywhere in a scene or prefab document, and every simpler
+// model drawn far off (a renderer's `lodMesh`, a list's `lodModels`, the city's `lampLodModel`).
 void CollectMeshes(const Json& j, std::vector<std::string>& out) {
     if (j.is_object()) {
-        if (j.value("type", "") == "MeshRenderer" && j.contains("mesh") && j["mesh"].is_string() &&
-            !j["mesh"].get<std::string>().empty())
-            out.push_back(j["mesh"].get<std::string>());
+        for (const char* key : {"mesh", "lodMesh", "lampLodModel"})
+            if ((key[0] != 'm' || j.value("type", "") == "MeshRenderer") && j.contains(key) && j[key].is_string() &&
+                !j[key].get<std::string>().empty())
+                out.push_back(j[key].get<std::string>());
+        if (j.contains("lodModels") && j["lodModels"].is_array())
+            for (const auto& m : j["lodModels"])
+                if (m.is_string() && !m.get<std::string>().empty()) out.push_back(m.get<std::string>());
         for (const auto& [key, value] : j.items()) CollectMeshes(value, out);
     } else if (j.is_array()) {
         for (const auto& v : j) CollectMeshes(v, out);
@@ -212,7 +217,18 @@ TEST(ModelAssets, EveryShippedModelLoadsWithTheSizeOfWhatItShows) {
     }
 }
 
+bool EndsWith(const std::string& s, const char* end) {
+    const size_t n = std::strlen(end);
+    return s.size() > n && s.compare(s.size() - n, n, end) == 0;
+}
+
+// A simpler model of another, drawn far off in its place (art/README.md).
+bool IsLod(const std::string& name) {
+    return EndsWith(name, "_lod");
+}
+
 bool IsPerson(const std::string& name) {
+    if (IsLod(name)) return false;  // a plain mesh in the rest pose
     for (const char* p : {"officer", "pedestrian_", "thug", "robber"})
         if (name.rfind(p, 0) == 0) return true;
     return false;
@@ -228,6 +244,7 @@ TEST(ModelAssets, PartsAreNamedNodesAndOnlyMovingPartsStandAwayFromTheOrigin) {
         ASSERT_TRUE(doc.is_object()) << path.filename() << " is not a binary glTF file";
         const PartRule* rule = ByPrefix(kParts, name);
         if (name.size() > 6 && name.compare(name.size() - 6, 6, "_glass") == 0) rule = &kParts.back();
+        if (IsLod(name)) rule = nullptr;  // its parts follow its full model (see below)
         std::set<int> joints;
         for (const auto& skin : doc.value("skins", Json::array()))
             for (const auto& j : skin.value("joints", Json::array())) joints.insert(j.get<int>());
@@ -298,6 +315,7 @@ TEST(ModelAssets, WheelsAndRotorsAreDrawnAboutTheirOwnCentres) {
     for (const auto& path : ModelFiles()) {
         const std::string name = Stem(path);
         if (name.size() > 6 && name.compare(name.size() - 6, 6, "_glass") == 0) continue;
+        if (IsLod(name)) continue;  // far off nothing turns
         for (const CentreRule& rule : kCentres) {
             if (name.rfind(rule.prefix, 0) != 0) continue;
             SCOPED_TRACE(name + " " + rule.node);
@@ -377,6 +395,41 @@ TEST(ModelAssets, EveryPersonIsSkinnedWithTheNineClips) {
         }
     }
     EXPECT_GE(people, 1 + 4 + 3 + 1) << "the officer, two men and two women at least, the thugs and the robber";
+}
+
+// A simpler model stands in for its full one far off: the same place and size (what pops at the
+// switch is detail, not shape), a fraction of the triangles, plain (nothing to skin), and only
+// nodes the full one has, so a renderer drawing one node or leaving some out draws the same part
+// of either.
+TEST(ModelAssets, EverySimplerModelKeepsTheShapeOfItsFullOneAtAFractionOfTheCost) {
+    int checked = 0;
+    for (const auto& path : ModelFiles()) {
+        const std::string name = Stem(path);
+        if (!IsLod(name)) continue;
+        ++checked;
+        SCOPED_TRACE(name);
+        const fs::path fullPath = path.parent_path() / (name.substr(0, name.size() - 4) + ".glb");
+        ASSERT_TRUE(fs::exists(fullPath)) << "a simpler model of nothing: no " << fullPath.filename();
+        Mesh lod, full;
+        std::string error;
+        ASSERT_TRUE(LoadGltfMesh(path.string(), lod, error)) << error;
+        ASSERT_TRUE(LoadGltfMesh(fullPath.string(), full, error)) << error;
+        EXPECT_LE(lod.TriangleCount() * 4, full.TriangleCount() + 40)
+            << lod.TriangleCount() << " triangles against " << full.TriangleCount();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(lod.boundsMin[k], full.boundsMin[k], 0.08f) << "axis " << k;
+            EXPECT_NEAR(lod.boundsMax[k], full.boundsMax[k], 0.08f) << "axis " << k;
+        }
+        Model lodModel, fullModel;
+        ASSERT_TRUE(LoadGltfModel(path.string(), lodModel, error)) << error;
+        ASSERT_TRUE(LoadGltfModel(fullPath.string(), fullModel, error)) << error;
+        EXPECT_TRUE(lodModel.skins.empty()) << "drawn as a plain mesh";
+        for (const auto& node : lodModel.nodes) {
+            if (&node == &lodModel.nodes[0]) continue;  // the model's own root
+            EXPECT_GE(fullModel.FindNode(node.name), 0) << "node \"" << node.name << "\" is not in the full model";
+        }
+    }
+    EXPECT_GT(checked, 0) << "no simpler models in " << kModels;
 }
 
 TEST(ModelAssets, AllModelsTogetherStaySmall) {

@@ -208,6 +208,17 @@ TEST(ModelReader, PartsOfAModelAreTheirSubtreesOrTheRest) {
     EXPECT_NE(error.find("Spoiler"), std::string::npos) << error;
     // Leaving out every part leaves nothing to draw.
     EXPECT_FALSE(LoadGltfMeshPart(kSedan, "Wheel_FL", "Wheel_FL", m, error));
+
+    // A simpler model of the same thing may lack parts: of those to leave out, it leaves out the
+    // ones it has. The node asked for must still be there.
+    Mesh lenient;
+    ASSERT_TRUE(LoadGltfMeshPart(kSedan, "", "Wheel_FL, Wheel_FR,Wheel_RL,Wheel_RR,Spoiler", lenient, error,
+                                 ExcludeMissing::Skip))
+        << error;
+    EXPECT_EQ(lenient.TriangleCount(), body.TriangleCount());
+    EXPECT_FALSE(LoadGltfMeshPart(kSedan, "Wheel_XX", "", m, error, ExcludeMissing::Skip));
+    EXPECT_GE(MeshLibrary::Level(kSedan, "", "Spoiler"), 0);
+    EXPECT_EQ(MeshLibrary::File(kSedan, "", "Spoiler"), -1);
 }
 
 TEST(ModelReader, APartModelledInPlaceTurnsAboutItsPivot) {

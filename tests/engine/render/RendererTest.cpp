@@ -15,8 +15,10 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshLibrary.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SkyMaterial.h"
 #include "engine/ui/TextureStore.h"
@@ -412,4 +414,97 @@ TEST_F(RendererTest, SkinnedLevelOfDetailSwitchesAtItsDistanceAndBack) {
     EXPECT_EQ(a->PoseEvaluations(), before) << "past its LOD distance: no pose worked out";
     frame(6.0f, 10.0f);
     EXPECT_EQ(a->PoseEvaluations(), before + 1);
+}
+
+// A renderer with a simpler model draws exactly one of the two at any distance: the full one near,
+// the simpler one from its LOD distance on (a static one by the 32 m ground cell it stands in, a
+// moving one by its own distance), and the full one everywhere when the simpler cannot be read.
+TEST_F(RendererTest, LevelsOfDetailDrawOneModelAtEveryDistance) {
+    const std::string simple = std::string(SC_SOURCE_DIR) + "/assets/models/bin.glb";
+    const int simpleTriangles = MeshLibrary::Get(MeshLibrary::File(simple)).TriangleCount();
+    const int fullTriangles = MeshLibrary::Get(MeshLibrary::Primitive(PrimitiveShape::Sphere, Vec3(2.0f), 24))
+                                  .TriangleCount();
+    ASSERT_GT(simpleTriangles, 0);
+    ASSERT_NE(simpleTriangles, fullTriangles);
+    struct Case {
+        const char* name;
+        bool isStatic;
+        float cameraZ;  // the thing stands at (16, 0, 16), in the ground cell 0..32 x 0..32
+        const char* lod;
+        float drawDistance;
+        bool simpleDrawn;
+    };
+    const std::string missing = std::string(SC_SOURCE_DIR) + "/tests/fixtures/models/no_such_lod.glb";
+    const Case cases[] = {
+        // Static: the cell is cameraZ away; switches at 20 m.
+        {"static, cell near", true, -2.0f, simple.c_str(), 0.0f, false},
+        {"static, just inside", true, -19.5f, simple.c_str(), 0.0f, false},
+        {"static, just past", true, -20.5f, simple.c_str(), 0.0f, true},
+        {"static, far", true, -60.0f, simple.c_str(), 0.0f, true},
+        {"static, unreadable", true, -60.0f, missing.c_str(), 0.0f, false},
+        // Moving: the thing itself is 16 m farther than its cell.
+        {"moving, near", false, -2.0f, simple.c_str(), 0.0f, false},
+        {"moving, past", false, -10.0f, simple.c_str(), 0.0f, true},
+        {"moving, unreadable", false, -60.0f, missing.c_str(), 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world_->Clear();
+        camera_ = world_->CreateObject("Camera");
+        camera_->SetPosition(Vec3(16, 1, c.cameraZ));
+        camera_->AddComponent<Camera>();
+        Object* o = world_->CreateObject("Thing");
+        o->SetPosition(Vec3(16, 0, 16));
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetShape(PrimitiveShape::Sphere, Vec3(2.0f), 24);
+        r->isStatic = c.isStatic;
+        r->castShadow = false;
+        r->lodMesh = c.lod;
+        r->lodDistance = 20.0f;
+        r->drawDistance = c.drawDistance;
+        renderer_->Render(W, H, nullptr);
+        const Renderer::Stats& st = renderer_->LastStats();
+        EXPECT_EQ(st.triangles, c.simpleDrawn ? simpleTriangles : fullTriangles);
+        EXPECT_EQ(st.staticTriangles, c.isStatic ? st.triangles : 0);
+    }
+}
+
+// Past its middle distance a character is drawn as its lighter skinned mesh, in the pose of its
+// own model; a lighter mesh on another skeleton is refused (the full one drawn everywhere).
+TEST_F(RendererTest, SkinnedMiddleLevelDrawsTheLighterMeshOnTheSameSkeleton) {
+    const std::string man = std::string(SC_SOURCE_DIR) + "/assets/models/pedestrian_man1.glb";
+    const std::string woman = std::string(SC_SOURCE_DIR) + "/assets/models/pedestrian_woman1.glb";  // same skeleton
+    const std::string twoBone = std::string(SC_SOURCE_DIR) + "/tests/fixtures/models/two_bone.glb";
+    auto triangles = [](const std::string& file) {
+        return SkinnedMeshLibrary::Get(SkinnedMeshLibrary::File(file)).TriangleCount();
+    };
+    const int manTriangles = triangles(man), womanTriangles = triangles(woman);
+    ASSERT_NE(manTriangles, womanTriangles);
+    struct Case {
+        const char* name;
+        const std::string* mid;
+        float z;
+        int skinnedTriangles;
+    };
+    const Case cases[] = {
+        {"near", &woman, 5.0f, manTriangles},
+        {"past the middle distance", &woman, 12.0f, womanTriangles},
+        {"past the LOD distance", &woman, 25.0f, 0},
+        {"another skeleton", &twoBone, 12.0f, manTriangles},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* person = world_->CreateObject("Person");
+        person->SetPosition(Vec3(0, -1, c.z));
+        auto* r = person->AddComponent<SkinnedMeshRenderer>();
+        r->mesh = man;
+        r->midMesh = *c.mid;
+        r->midDistance = 8.0f;
+        r->lodDistance = 20.0f;
+        r->castShadow = false;
+        renderer_->Render(W, H, nullptr);
+        EXPECT_EQ(renderer_->LastStats().skinnedTriangles, c.skinnedTriangles);
+        EXPECT_EQ(renderer_->LastStats().instances, 1) << "drawn one way or another";
+        world_->DestroyImmediate(person);
+    }
 }

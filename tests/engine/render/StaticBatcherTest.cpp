@@ -108,3 +108,48 @@ TEST(StaticBatcher, WideMeshesGoToTheBackdrop) {
     b.Clear();
     EXPECT_TRUE(b.Batches().empty());
 }
+
+// The levels of detail of one thing land in the cell of its origin, each level in batches of its
+// own, whatever the levels' own bounds; the cell distance then picks exactly one level.
+TEST(StaticBatcher, LevelsOfDetailTakeTurnsByTheCellOfTheirOrigin) {
+    const float cell = StaticBatcher::kLevelCell;
+    Mesh full = Primitives::Box(Vec3(1.0f));
+    // A simpler model reaching well past the cell edge: its middle lies in the next cell.
+    Mesh simple = Primitives::Box(Vec3(1.0f));
+    for (auto& v : simple.vertices) v.position.x += cell * 0.4f;
+    StaticBatcher b;
+    const Mat4 near = At(cell * 0.9f, 3.0f), other = At(cell * 0.5f, 5.0f);  // both in cell (0, 0)
+    b.AddLevel(full, near, Vec4(1), nullptr, 0, 0.0f, 70.0f);
+    b.AddLevel(simple, near, Vec4(1), nullptr, 0, 70.0f, 200.0f);
+    b.AddLevel(full, other, Vec4(1), nullptr, 0, 0.0f, 70.0f);
+    b.AddLevel(simple, other, Vec4(1), nullptr, 0, 70.0f, 200.0f);
+    b.Add(full, near, Vec4(1), nullptr, 0, 70.0f);  // a plain thing of the same distance stays apart
+    ASSERT_EQ(b.Batches().size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(b.IsLevel(i));
+        EXPECT_EQ(b.Batches()[i].vertices.size(), 2 * full.vertices.size()) << "both things share the cell's batch";
+        EXPECT_EQ(b.CellMin(i), Vec2(0.0f));
+        EXPECT_EQ(b.CellMax(i), Vec2(cell));
+    }
+    EXPECT_EQ(b.FromDistance(0), 0.0f);
+    EXPECT_EQ(b.DrawDistance(0), 70.0f);
+    EXPECT_EQ(b.FromDistance(1), 70.0f);
+    EXPECT_EQ(b.DrawDistance(1), 200.0f);
+    EXPECT_FALSE(b.IsLevel(2));
+    EXPECT_EQ(b.FromDistance(2), 0.0f);
+
+    // Distance on the ground to the cell's square: height does not count, inside is 0.
+    struct Case {
+        Vec3 eye;
+        float distance;
+    };
+    const Case cases[] = {{{10, 0, 10}, 0.0f},        {{10, 50, 10}, 0.0f},       {{-30, 0, 10}, 30.0f},
+                          {{cell + 4, 0, -3}, 5.0f}, {{cell + 40, 9, 10}, 40.0f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(StaticBatcher::CellDistance(c.eye, b.CellMin(0), b.CellMax(0)), c.distance, 1e-4f);
+    // A thing on the negative side goes to the cell below zero.
+    StaticBatcher neg;
+    neg.AddLevel(full, At(-1.0f, -cell - 1.0f), Vec4(1), nullptr, 0, 0.0f, 70.0f);
+    EXPECT_EQ(neg.CellMin(0), Vec2(-cell, -2.0f * cell));
+}
