@@ -281,6 +281,8 @@ def all_models():
     out = [person(f, r, c) for f, r, c in people]
     # Far versions of the pedestrians, the people the crowd fills the streets with.
     out += [person_lod(f + "_lod", r + "Lod", c) for f, r, c in people if f.startswith("pedestrian_")]
+    # And their middle versions, skinned like the full ones, for the walkers between near and far.
+    out += [person_mid(f + "_mid", r + "Mid", c) for f, r, c in people if f.startswith("pedestrian_")]
     return out
 
 
@@ -415,3 +417,193 @@ def _lod_box(part, lo, hi, swatch, skip=()):
         if names[(k, 1 if n[k] > 0 else -1)] not in skip:
             part.face(pts, sw, inside=c)
     return part
+
+
+# --- middle versions ----------------------------------------------------------------------------
+#
+# What the game draws for a pedestrian between the near figure and the far one, still walking: the
+# same skeleton, clips and skin as the full figure (each corner weighted by lib/rig.py from where it
+# stands, as the full one is), so its joint palette drives either, but in a quarter-odd of the
+# faces: six-sided lofts for the legs, torso and head, four-sided ones for the arms and neck, a box
+# for each shoe, no fingers or faces. It keeps the full figure's dimensions and swatches. Only ends
+# that stand inside another part whatever the pose (the ankles in the shoes, the neck's ends, where
+# the hair meets the head) are left open.
+
+_HEX_FRONT = 0.62  # the flat front and back of a six-sided section, as a share of its half-width
+
+
+def _hex(cx, y, hw, zf, zb):
+    """A six-sided section: flat front (z = zf) and back (z = zb), pointed at the sides (x = cx +-
+    hw). Corners in order: left, back left, back right, right, front right, front left."""
+    a = _HEX_FRONT * hw
+    zc = (zf + zb) / 2.0
+    return [(cx - hw, y, zc), (cx - a, y, zb), (cx + a, y, zb), (cx + hw, y, zc), (cx + a, y, zf), (cx - a, y, zf)]
+
+
+def _hex_d(cx, y, cz, hw, hd):
+    return _hex(cx, y, hw, cz + hd, cz - hd)
+
+
+# Which side of a six-sided section a band's face k is on.
+_HEX_SIDE = ["left back", "back", "right back", "right front", "front", "left front"]
+
+
+class _Skinned:
+    """A body being built: its faces and, for each, the joint weights of its corners."""
+
+    def __init__(self):
+        self.part = Part()
+        self.skin = []
+
+    def add(self, part, limb):
+        """Adds the faces of one limb of rig.weights, each corner weighted from where it stands."""
+        for pts, sw in part.faces:
+            self.skin.append([rig.weights(limb, p) for p in pts])
+            self.part.faces.append((pts, sw))
+
+
+def _mid_loft(rings, paint, caps=(None, None)):
+    """A loft of rings; paint(i, k) is the swatch of band i's face k, caps the swatches of the
+    first and last ring (None leaves that end open)."""
+
+    def fn(i, k, pts):
+        if k == -1:
+            return caps[0] if i < 0 else caps[1]
+        return paint(i, k)
+
+    return loft(rings, fn, caps=caps)
+
+
+def _mid_leg(c, s):
+    lower = (c.tights or c.skin) if c.skirt else c.trousers
+    x0, x1 = s * 0.1, s * 0.115
+    # Ankle (inside the shoe), calf, knee, hip: the knee's ring is the one the bend blends round, the
+    # calf's holds the shin's line from it when the knee bends.
+    rings = [_hex_d(x1, 0.08, 0.0, 0.055, 0.06), _hex_d(x1 * 0.98 + x0 * 0.02, 0.3, 0.0, 0.058, 0.064),
+             _hex_d(s * 0.108, 0.5, 0.005, 0.066, 0.072), _hex_d(x0, 0.96, 0.0, 0.088, 0.095)]
+    leg = _mid_loft(rings, lambda i, k: lower, caps=(None, lower))
+    box((x1, 0.045, 0.045), (0.116, 0.09, 0.27), {"all": c.shoes, "bottom": "black"}, leg, taper=(0.9, 0.75),
+        shift=(0, -0.03))
+    return leg
+
+
+def _mid_arm(c, s):
+    sleeve = c.sleeve_colour or (c.jacket or c.top)
+    shoulder = (s * 0.255, 1.445, 0.0, 0.062, 0.062)
+    elbow = (s * 0.285, 1.14, 0.005, 0.05, 0.052)
+    wrist = (s * 0.31, 0.87, 0.015, 0.038, 0.04)
+    hand = (s * 0.315, 0.74, 0.018, 0.03, 0.0425)  # the hand as one block, widest at the fingers
+    secs = [shoulder]
+    if c.sleeves == "long":
+        colours = [sleeve, sleeve, c.skin]
+    else:
+        # Where the sleeve (or the top's armhole) ends, on the line from shoulder to elbow.
+        y = 1.3 if c.sleeves == "short" else 1.38
+        t = (shoulder[1] - y) / (shoulder[1] - elbow[1])
+        secs.append(tuple(a + (b - a) * t for a, b in zip(shoulder, elbow)))
+        colours = [sleeve if c.sleeves == "short" else c.top, c.skin, c.skin, c.skin]
+    secs += [elbow, wrist, hand]
+    rings = [_box_ring(*sec) for sec in secs]
+    return _mid_loft(rings, lambda i, k: colours[i], caps=(colours[0], c.skin))
+
+
+def _mid_torso(c):
+    chest = 0.19 if c.female else 0.205
+    waist = 0.145 if c.female else 0.16
+    hips = 0.175 if c.female else 0.165
+    top = c.jacket or c.top
+    upper = [_hex_d(0, 1.26, 0.005, chest, 0.12), _hex_d(0, 1.4, 0, 0.215, 0.105), _hex_d(0, 1.48, 0, 0.09, 0.07)]
+    if c.skirt:
+        # The skirt's hem up to the waist, the top above it: one loft.
+        rings = [_hex_d(0, 0.55, 0, hips * 1.3, 0.16), _hex_d(0, 1.03, 0, waist * 1.02, 0.105)] + upper
+        bands = [c.skirt, top, top, top]
+    else:
+        rings = [_hex_d(0, 0.86, 0, hips, 0.1), _hex_d(0, 0.99, 0, hips * 0.98 * 0.6 + waist * 0.4, 0.1)] + upper
+        bands = [c.trousers, top, top, top]
+    torso = _mid_loft(rings, lambda i, k: bands[i], caps=(bands[0], top))
+    # Neck, both ends inside the torso and the head.
+    neck = [_box_ring(0, 1.47, 0.0, 0.045, 0.045), _box_ring(0, 1.59, 0.0, 0.045, 0.045)]
+    torso.extend(_mid_loft(neck, lambda i, k: c.skin))
+
+    def front(y, dz):
+        """A point on the torso's flat front at height y, dz in front of it."""
+        for a, b in zip(rings, rings[1:]):
+            if a[0][1] <= y <= b[0][1]:
+                t = (y - a[0][1]) / (b[0][1] - a[0][1])
+                return a[4][2] + (b[4][2] - a[4][2]) * t + dz  # corner 4 is on the front
+        raise ValueError(y)
+
+    def strip(hw_lo, hw_mid, hw_hi, y0, dz, swatch):
+        # Two flat pieces on the front, below and above the chest's ring.
+        for (ya, wa), (yb, wb) in (((y0, hw_lo), (1.26, hw_mid)), ((1.26, hw_mid), (1.4, hw_hi))):
+            torso.face([(-wa, ya, front(ya, dz)), (wa, ya, front(ya, dz)), (wb, yb, front(yb, dz)),
+                        (-wb, yb, front(yb, dz))], swatch, inside=(0, 1.2, 0))
+
+    if c.jacket:
+        # The shirt down the front between the open sides of the jacket.
+        strip(0.05, 0.062, 0.07, 1.035, 0.003, c.top)
+    if c.tie:
+        strip(0.02, 0.019, 0.018, 1.08, 0.006, c.tie)
+    return torso
+
+
+def _mid_head(c):
+    haired = c.hair_style in ("short", "long", "ponytail", "bun")
+    hair = c.hair if haired else c.skin
+    face = c.mask or c.skin
+    back = -0.144 if haired else -0.12  # the hair at the back of the head reaches past the skull
+    # Jaw, cheeks, the hairline, the crown.
+    rings = [_hex(0, 1.575, 0.072, 0.085, -0.13 if haired else -0.065), _hex(0, 1.66, 0.106, 0.12, back),
+             _hex(0, 1.735, 0.116, 0.121, back), _hex(0, 1.86 if haired else 1.84, 0.07, 0.06, -0.09)]
+
+    def paint(i, k):
+        if i == 2:
+            return hair
+        side = _HEX_SIDE[k]
+        if "back" in side:
+            return hair
+        if c.hair_style == "long" and side != "front":
+            return hair  # down the sides of the face
+        return face
+
+    head = _mid_loft(rings, paint, caps=(face, hair))
+    if c.glasses:
+        head.face([(-0.06, 1.698, 0.124), (0.06, 1.698, 0.124), (0.06, 1.725, 0.124), (-0.06, 1.725, 0.124)], "black",
+                  inside=(0, 1.7, 0))
+    hs = c.hair_style
+    if hs == "long":
+        _lod_box(head, (-0.12, 1.34, -0.125), (0.12, 1.7, -0.045), c.hair, skip=("top", "bottom"))
+    elif hs == "ponytail":
+        tail = box((0, 1.62, -0.15), (0.07, 0.22, 0.06), c.hair, taper=(0.6, 0.7), shift=(0, -0.02))
+        head.extend(_open_towards(tail, (0.0, 0.0, 1.0)))
+    elif hs == "bun":
+        # A four-sided knot on the full one's axis, reaching as far; its inner end is in the head.
+        bun = cylinder((0, 1.82, -0.1), (0, 0.6, -1), 0.056, 0.08, 4, c.hair, rotate=0.5)
+        head.extend(_open_towards(bun, (0.0, -0.6, 1.0)))
+    return head
+
+
+def _open_towards(part, direction):
+    """The part without its face that looks most along `direction` (an end inside another part)."""
+    d = geom.norm(direction)
+    end = max(part.faces, key=lambda f: geom.dot(geom.norm(geom.newell(f[0])), d))
+    part.faces.remove(end)
+    return part
+
+
+def person_mid(file, root, c):
+    unsupported = [k for k in ("belt", "badge", "police_cap", "beanie", "hood", "stripes", "patches") if
+                   getattr(c, k)]
+    if unsupported:
+        raise ValueError("%s: no middle version of %s" % (file, ", ".join(unsupported)))
+    sy = c.height / 1.8
+    sx = c.build * (0.94 if c.female else 1.0)
+    body = _Skinned()
+    body.add(_mid_torso(c), "Torso")  # the neck with it, as in the full figure
+    body.add(_mid_head(c), "Head")
+    body.add(_mid_arm(c, -1), "ArmL")
+    body.add(_mid_arm(c, 1), "ArmR")
+    body.add(_mid_leg(c, -1), "LegL")
+    body.add(_mid_leg(c, 1), "LegR")
+    part = body.part.transformed(lambda q: _scale(q, sy, sx))
+    return Model(file, root, [Node("Body", part, skin=body.skin)], skeleton=rig.bones(sy, sx))

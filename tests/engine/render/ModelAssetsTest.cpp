@@ -50,16 +50,18 @@ Json GlbJson(const fs::path& path) {
 }
 
 // Every `mesh` of a MeshRenderer anywhere in a scene or prefab document, and every simpler
-// model drawn far off (a renderer's `lodMesh`, a list's `lodModels`, the city's `lampLodModel`).
+// model drawn farther off (a renderer's `lodMesh`, a list's `lodModels` or `midModels`, the
+// city's `lampLodModel`).
 void CollectMeshes(const Json& j, std::vector<std::string>& out) {
     if (j.is_object()) {
         for (const char* key : {"mesh", "lodMesh", "lampLodModel"})
             if ((key[0] != 'm' || j.value("type", "") == "MeshRenderer") && j.contains(key) && j[key].is_string() &&
                 !j[key].get<std::string>().empty())
                 out.push_back(j[key].get<std::string>());
-        if (j.contains("lodModels") && j["lodModels"].is_array())
-            for (const auto& m : j["lodModels"])
-                if (m.is_string() && !m.get<std::string>().empty()) out.push_back(m.get<std::string>());
+        for (const char* list : {"lodModels", "midModels"})
+            if (j.contains(list) && j[list].is_array())
+                for (const auto& m : j[list])
+                    if (m.is_string() && !m.get<std::string>().empty()) out.push_back(m.get<std::string>());
         for (const auto& [key, value] : j.items()) CollectMeshes(value, out);
     } else if (j.is_array()) {
         for (const auto& v : j) CollectMeshes(v, out);
@@ -430,6 +432,44 @@ TEST(ModelAssets, EverySimplerModelKeepsTheShapeOfItsFullOneAtAFractionOfTheCost
         }
     }
     EXPECT_GT(checked, 0) << "no simpler models in " << kModels;
+}
+
+// A lighter skinned model walks in its full model's pose: the same joints in the same order with
+// the same inverse binds (the palette is the full one's), the same size, far fewer triangles.
+TEST(ModelAssets, EveryLighterSkinnedModelIsOnItsFullModelsSkeleton) {
+    int checked = 0;
+    for (const auto& path : ModelFiles()) {
+        const std::string name = Stem(path);
+        if (!EndsWith(name, "_mid")) continue;
+        ++checked;
+        SCOPED_TRACE(name);
+        const fs::path fullPath = path.parent_path() / (name.substr(0, name.size() - 4) + ".glb");
+        ASSERT_TRUE(fs::exists(fullPath)) << "a lighter model of nothing: no " << fullPath.filename();
+        Model mid, full;
+        std::string error;
+        ASSERT_TRUE(LoadGltfModel(path.string(), mid, error)) << error;
+        ASSERT_TRUE(LoadGltfModel(fullPath.string(), full, error)) << error;
+        ASSERT_EQ(mid.skins.size(), 1u);
+        ASSERT_EQ(full.skins.size(), 1u);
+        const ModelSkin &a = mid.skins[0], &b = full.skins[0];
+        ASSERT_EQ(a.joints.size(), b.joints.size());
+        for (size_t j = 0; j < a.joints.size(); ++j) {
+            EXPECT_EQ(mid.nodes[static_cast<size_t>(a.joints[j])].name, full.nodes[static_cast<size_t>(b.joints[j])].name)
+                << "joint " << j;
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r)
+                    EXPECT_NEAR(a.inverseBind[j][c][r], b.inverseBind[j][c][r], 1e-4f) << "joint " << j;
+        }
+        SkinnedMesh m, f;
+        ASSERT_TRUE(LoadGltfSkinnedMesh(path.string(), m, error)) << error;
+        ASSERT_TRUE(LoadGltfSkinnedMesh(fullPath.string(), f, error)) << error;
+        EXPECT_LE(m.TriangleCount() * 2, f.TriangleCount()) << m.TriangleCount() << " against " << f.TriangleCount();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(m.boundsMin[k], f.boundsMin[k], 0.03f) << "axis " << k;
+            EXPECT_NEAR(m.boundsMax[k], f.boundsMax[k], 0.03f) << "axis " << k;
+        }
+    }
+    EXPECT_GT(checked, 0) << "no lighter skinned models in " << kModels;
 }
 
 TEST(ModelAssets, AllModelsTogetherStaySmall) {
