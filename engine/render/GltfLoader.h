@@ -9,7 +9,8 @@ namespace eng {
 // Reads the triangles of every mesh node of a glTF 2.0 file (.gltf with embedded or side
 // buffers, or .glb) into one flat-shaded mesh in model space, coloured by each material's base
 // colour (the shared palette texture holds the same colours). Relative paths name files under the
-// data root (engine/io/Assets.h). False with `error` set when unreadable.
+// data root (engine/io/Assets.h). The triangles of one flat face share their corners; faces never
+// do. False with `error` set when unreadable.
 bool LoadGltfMesh(const std::string& path, Mesh& out, std::string& error);
 
 // As LoadGltfMesh, for part of the model: with `node` set only that node's subtree, placed

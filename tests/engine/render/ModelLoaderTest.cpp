@@ -118,7 +118,7 @@ TEST(ModelReader, EveryShippedModelHasTheTrianglesAndColoursOfTheOldReader) {
         std::string e1, e2;
         ASSERT_TRUE(legacy::LoadGltfMesh(flat, before, e1)) << e1;
         ASSERT_TRUE(LoadGltfMesh(flat, after, e2)) << e2;
-        EXPECT_EQ(after.vertices.size(), before.vertices.size());
+        EXPECT_EQ(after.TriangleCount(), before.TriangleCount());
         EXPECT_TRUE(Triangles(after) == Triangles(before));
         for (int k = 0; k < 3; ++k) {
             EXPECT_FLOAT_EQ(after.boundsMin[k], before.boundsMin[k]);
@@ -128,9 +128,9 @@ TEST(ModelReader, EveryShippedModelHasTheTrianglesAndColoursOfTheOldReader) {
         Mesh shipped;
         ASSERT_TRUE(LoadGltfMesh(p.string(), shipped, e2)) << e2;
         EXPECT_EQ(shipped.TriangleCount(), before.TriangleCount());
-        std::map<uint32_t, int> c1, c2;
-        for (auto& v : before.vertices) ++c1[v.color];
-        for (auto& v : shipped.vertices) ++c2[v.color];
+        std::map<uint32_t, int> c1, c2;  // colours by triangle corner (the new reader shares corners)
+        for (uint32_t i : before.indices) ++c1[before.vertices[i].color];
+        for (uint32_t i : shipped.indices) ++c2[shipped.vertices[i].color];
         EXPECT_EQ(c1, c2);
     }
 }
@@ -445,3 +445,41 @@ TEST(SkinnedModel, RendererHoldsTheBindPoseAndAMissingFileGivesOnePlaceholderAnd
 }
 
 }  // namespace
+
+// Triangles of one flat face share their corners (a quad is four vertices, not six), but never
+// across faces: every corner still carries the normal of each triangle it belongs to, so the
+// models stay flat-shaded; a skinned corner is shared only with the same joints and weights.
+TEST(ModelReader, FlatFacesShareCornersAndFacesKeepTheirOwnNormals) {
+    // The tree's crown is jittered: its quads are not flat, so their halves keep their own corners.
+    for (auto [file, shared] : {std::pair{"assets/models/police_sedan.glb", true}, {"assets/models/bench.glb", true},
+                                {"assets/models/tree_round.glb", false}}) {
+        SCOPED_TRACE(file);
+        Mesh m;
+        std::string error;
+        ASSERT_TRUE(LoadGltfMesh(file, m, error)) << error;
+        EXPECT_LE(m.vertices.size(), m.indices.size());
+        if (shared) {
+            EXPECT_LT(m.vertices.size() * 10, m.indices.size() * 9) << "corners are shared";
+        }
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                             &c = m.vertices[m.indices[t + 2]];
+            const Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(n) < 1e-8f) continue;
+            for (const MeshVertex* v : {&a, &b, &c})
+                ASSERT_GT(glm::dot(v->normal, glm::normalize(n)), 0.999f) << "triangle " << t / 3;
+        }
+    }
+    SkinnedMesh s;
+    std::string error;
+    ASSERT_TRUE(LoadGltfSkinnedMesh("assets/models/pedestrian_man1.glb", s, error)) << error;
+    EXPECT_LT(s.vertices.size() * 10, s.indices.size() * 9);
+    for (size_t t = 0; t + 2 < s.indices.size(); t += 3) {
+        const SkinnedVertex &a = s.vertices[s.indices[t]], &b = s.vertices[s.indices[t + 1]],
+                            &c = s.vertices[s.indices[t + 2]];
+        const Vec3 n = glm::cross(b.base.position - a.base.position, c.base.position - a.base.position);
+        if (glm::length(n) < 1e-8f) continue;
+        for (const SkinnedVertex* v : {&a, &b, &c})
+            ASSERT_GT(glm::dot(v->base.normal, glm::normalize(n)), 0.999f) << "triangle " << t / 3;
+    }
+}
