@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <glm/gtc/matrix_transform.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/GltfDocument.h"
@@ -127,9 +127,15 @@ void ShareCorners(std::vector<V>& vertices, std::vector<uint32_t>& indices, cons
     vertices = std::move(kept);
 }
 
-const MeshVertex& PlainBase(const MeshVertex& v) { return v; }
-uint64_t NoExtra(const MeshVertex&) { return 0; }
-const MeshVertex& SkinnedBase(const SkinnedVertex& v) { return v.base; }
+const MeshVertex& PlainBase(const MeshVertex& v) {
+    return v;
+}
+uint64_t NoExtra(const MeshVertex&) {
+    return 0;
+}
+const MeshVertex& SkinnedBase(const SkinnedVertex& v) {
+    return v.base;
+}
 uint64_t SkinOf(const SkinnedVertex& v) {
     uint64_t k = 0;
     std::memcpy(&k, v.joints, 4);

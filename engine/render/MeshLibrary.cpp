@@ -67,8 +67,9 @@ int MeshLibrary::Load(const std::string& path, const std::string& node, const st
     std::string error;
     if (!LoadGltfMeshPart(path, node, excludeNodes, entry->mesh, error,
                           level ? ExcludeMissing::Skip : ExcludeMissing::Error)) {
-        LogWarning("mesh \"" + path + "\"" + part + ": " + error +
-                   (level ? "; drawing the full model at every distance instead" : "; drawing a placeholder box instead"));
+        LogWarning(
+            "mesh \"" + path + "\"" + part + ": " + error +
+            (level ? "; drawing the full model at every distance instead" : "; drawing a placeholder box instead"));
         entry->mesh = Mesh{};
     }
     bool ok = !entry->mesh.vertices.empty();

@@ -31,7 +31,7 @@ public:
     // those of `excludeNodes` it has. A static one switches with its 32 m cell of the ground.
     // Unreadable: the full one at every distance.
     std::string lodMesh;
-    float lodDistance = 0.0f;     // 0: the one mesh at every distance
+    float lodDistance = 0.0f;  // 0: the one mesh at every distance
 
     // Mesh id in the MeshLibrary (resolved on first use and after SetShape).
     int MeshId();

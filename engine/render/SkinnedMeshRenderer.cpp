@@ -142,8 +142,8 @@ int SkinnedMeshRenderer::MidMeshId() {
         same = mid->nodes[static_cast<size_t>(mid->skins[static_cast<size_t>(midSkin)].joints[j])].name ==
                model_->nodes[static_cast<size_t>(own.joints[j])].name;
     if (!same) {
-        LogWarning("skinned mesh \"" + midMesh + "\" is not on the skeleton of \"" + mesh +
-                   "\"; drawing \"" + mesh + "\" at every distance instead");
+        LogWarning("skinned mesh \"" + midMesh + "\" is not on the skeleton of \"" + mesh + "\"; drawing \"" + mesh +
+                   "\" at every distance instead");
         return -1;
     }
     return midMeshId_ = id;

@@ -129,12 +129,11 @@ void StaticBatcher::Add(const Mesh& mesh, const Mat4& world, const Vec4& color, 
     for (auto& v : transformed_) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
     float wide = std::max(hi.x - lo.x, hi.z - lo.z);
 
-
     if (wide <= 2.0f * cellSize_ || mesh.indices.size() < 3 * 16) {
         // Small things (or a few huge triangles) go whole into one cell, or the backdrop.
         bool isBackdrop = wide > 2.0f * cellSize_;
-        Mesh& b = BatchFor(isBackdrop ? INT64_MIN : CellKey((lo + hi) * 0.5f, cellSize_), isBackdrop,
-                           mesh.vertices.size());
+        Mesh& b =
+            BatchFor(isBackdrop ? INT64_MIN : CellKey((lo + hi) * 0.5f, cellSize_), isBackdrop, mesh.vertices.size());
         AddTransformed(b, mesh, mirrored);
         return;
     }

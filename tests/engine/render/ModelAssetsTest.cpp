@@ -454,7 +454,8 @@ TEST(ModelAssets, EveryLighterSkinnedModelIsOnItsFullModelsSkeleton) {
         const ModelSkin &a = mid.skins[0], &b = full.skins[0];
         ASSERT_EQ(a.joints.size(), b.joints.size());
         for (size_t j = 0; j < a.joints.size(); ++j) {
-            EXPECT_EQ(mid.nodes[static_cast<size_t>(a.joints[j])].name, full.nodes[static_cast<size_t>(b.joints[j])].name)
+            EXPECT_EQ(mid.nodes[static_cast<size_t>(a.joints[j])].name,
+                      full.nodes[static_cast<size_t>(b.joints[j])].name)
                 << "joint " << j;
             for (int c = 0; c < 4; ++c)
                 for (int r = 0; r < 4; ++r)

@@ -451,7 +451,8 @@ TEST(SkinnedModel, RendererHoldsTheBindPoseAndAMissingFileGivesOnePlaceholderAnd
 // models stay flat-shaded; a skinned corner is shared only with the same joints and weights.
 TEST(ModelReader, FlatFacesShareCornersAndFacesKeepTheirOwnNormals) {
     // The tree's crown is jittered: its quads are not flat, so their halves keep their own corners.
-    for (auto [file, shared] : {std::pair{"assets/models/police_sedan.glb", true}, {"assets/models/bench.glb", true},
+    for (auto [file, shared] : {std::pair{"assets/models/police_sedan.glb", true},
+                                {"assets/models/bench.glb", true},
                                 {"assets/models/tree_round.glb", false}}) {
         SCOPED_TRACE(file);
         Mesh m;

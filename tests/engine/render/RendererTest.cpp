@@ -422,8 +422,8 @@ TEST_F(RendererTest, SkinnedLevelOfDetailSwitchesAtItsDistanceAndBack) {
 TEST_F(RendererTest, LevelsOfDetailDrawOneModelAtEveryDistance) {
     const std::string simple = std::string(SC_SOURCE_DIR) + "/assets/models/bin.glb";
     const int simpleTriangles = MeshLibrary::Get(MeshLibrary::File(simple)).TriangleCount();
-    const int fullTriangles = MeshLibrary::Get(MeshLibrary::Primitive(PrimitiveShape::Sphere, Vec3(2.0f), 24))
-                                  .TriangleCount();
+    const int fullTriangles =
+        MeshLibrary::Get(MeshLibrary::Primitive(PrimitiveShape::Sphere, Vec3(2.0f), 24)).TriangleCount();
     ASSERT_GT(simpleTriangles, 0);
     ASSERT_NE(simpleTriangles, fullTriangles);
     struct Case {

@@ -144,8 +144,11 @@ TEST(StaticBatcher, LevelsOfDetailTakeTurnsByTheCellOfTheirOrigin) {
         Vec3 eye;
         float distance;
     };
-    const Case cases[] = {{{10, 0, 10}, 0.0f},        {{10, 50, 10}, 0.0f},       {{-30, 0, 10}, 30.0f},
-                          {{cell + 4, 0, -3}, 5.0f}, {{cell + 40, 9, 10}, 40.0f}};
+    const Case cases[] = {{{10, 0, 10}, 0.0f},
+                          {{10, 50, 10}, 0.0f},
+                          {{-30, 0, 10}, 30.0f},
+                          {{cell + 4, 0, -3}, 5.0f},
+                          {{cell + 40, 9, 10}, 40.0f}};
     for (const Case& c : cases)
         EXPECT_NEAR(StaticBatcher::CellDistance(c.eye, b.CellMin(0), b.CellMax(0)), c.distance, 1e-4f);
     // A thing on the negative side goes to the cell below zero.
