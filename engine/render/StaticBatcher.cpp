@@ -28,7 +28,8 @@ Mesh& StaticBatcher::BatchFor(int64_t key, bool backdrop, size_t extraVertices) 
     // Things with a draw distance share batches only with things of the same distance, and the
     // levels of detail only with the same level.
     if (addDistance_ > 0.0f) key ^= static_cast<int64_t>(std::lround(addDistance_)) * 0x9E3779B97F4A7C15ll;
-    if (addLevel_) key ^= (static_cast<int64_t>(std::lround(addFrom_)) + 1) * 0x6A09E667F3BCC909ll;
+    if (addLevel_)  // mixed in unsigned arithmetic: it wraps
+        key ^= static_cast<int64_t>((static_cast<uint64_t>(std::lround(addFrom_)) + 1u) * 0x6A09E667F3BCC909ull);
     auto it = openBatch_.find(key);
     if (it == openBatch_.end() || batches_[it->second].vertices.size() + extraVertices > maxVertices_) {
         batches_.emplace_back();
