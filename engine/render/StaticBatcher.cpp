@@ -16,6 +16,7 @@ void StaticBatcher::Clear() {
     level_.clear();
     cellMin_.clear();
     openBatch_.clear();
+    openLevel_.clear();
 }
 
 size_t StaticBatcher::VertexCount() const {
@@ -25,22 +26,23 @@ size_t StaticBatcher::VertexCount() const {
 }
 
 Mesh& StaticBatcher::BatchFor(int64_t key, bool backdrop, size_t extraVertices) {
-    // Things with a draw distance share batches only with things of the same distance, and the
-    // levels of detail only with the same level.
+    // Things with a draw distance share batches only with things of the same distance (the levels
+    // of detail have batches of their own, see AddLevel).
     if (addDistance_ > 0.0f) key ^= static_cast<int64_t>(std::lround(addDistance_)) * 0x9E3779B97F4A7C15ll;
-    if (addLevel_)  // mixed in unsigned arithmetic: it wraps
-        key ^= static_cast<int64_t>((static_cast<uint64_t>(std::lround(addFrom_)) + 1u) * 0x6A09E667F3BCC909ull);
     auto it = openBatch_.find(key);
-    if (it == openBatch_.end() || batches_[it->second].vertices.size() + extraVertices > maxVertices_) {
-        batches_.emplace_back();
-        backdrop_.push_back(backdrop ? 1 : 0);
-        distance_.push_back(addDistance_);
-        from_.push_back(addFrom_);
-        level_.push_back(addLevel_ ? 1 : 0);
-        cellMin_.push_back(addCell_);
-        it = openBatch_.insert_or_assign(key, batches_.size() - 1).first;
-    }
+    if (it == openBatch_.end() || batches_[it->second].vertices.size() + extraVertices > maxVertices_)
+        it = openBatch_.insert_or_assign(key, NewBatch(backdrop)).first;
     return batches_[it->second];
+}
+
+size_t StaticBatcher::NewBatch(bool backdrop) {
+    batches_.emplace_back();
+    backdrop_.push_back(backdrop ? 1 : 0);
+    distance_.push_back(addDistance_);
+    from_.push_back(addFrom_);
+    level_.push_back(addLevel_ ? 1 : 0);
+    cellMin_.push_back(addCell_);
+    return batches_.size() - 1;
 }
 
 int64_t StaticBatcher::CellKey(const Vec3& p, float cell) const {
@@ -64,9 +66,16 @@ void StaticBatcher::AddLevel(const Mesh& mesh, const Mat4& world, const Vec4& co
     // Whole, into the cell of its origin: a thing with levels of detail is a small one, and every
     // level of it, whatever its own bounds, lands in the same cell.
     const Vec3 at(world[3]);
-    addCell_ = Vec2(std::floor(at.x / kLevelCell), std::floor(at.z / kLevelCell)) * kLevelCell;
-    Mesh& b = BatchFor(CellKey(at, kLevelCell) ^ 0x3C6EF372FE94F82All, false, mesh.vertices.size());
-    AddTransformed(b, mesh, glm::determinant(glm::mat3(world)) < 0.0f);
+    const auto cx = static_cast<int64_t>(std::floor(at.x / kLevelCell)),
+               cz = static_cast<int64_t>(std::floor(at.z / kLevelCell));
+    addCell_ = Vec2(static_cast<float>(cx), static_cast<float>(cz)) * kLevelCell;
+    // Looked up by the cell and the band as they are (no hash of them): one level never lands in
+    // another's batch.
+    const LevelKey key{cx, cz, addFrom_, addDistance_};
+    auto it = openLevel_.find(key);
+    if (it == openLevel_.end() || batches_[it->second].vertices.size() + mesh.vertices.size() > maxVertices_)
+        it = openLevel_.insert_or_assign(key, NewBatch(false)).first;
+    AddTransformed(batches_[it->second], mesh, glm::determinant(glm::mat3(world)) < 0.0f);
     addLevel_ = false;
     addFrom_ = 0.0f;
     addCell_ = Vec2(0.0f);

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +49,7 @@ public:
 
 private:
     Mesh& BatchFor(int64_t key, bool backdrop, size_t extraVertices);
+    size_t NewBatch(bool backdrop);  // with the distances and cell being added
     int64_t CellKey(const Vec3& p, float cell) const;
     // Appends the transformed vertices' mesh (or `count` indices of it) to batch `b`.
     void AddTransformed(Mesh& b, const Mesh& mesh, bool mirrored);
@@ -65,6 +68,8 @@ private:
     bool addLevel_ = false;
     Vec2 addCell_{0.0f};
     std::unordered_map<int64_t, size_t> openBatch_;
+    using LevelKey = std::tuple<int64_t, int64_t, float, float>;  // cell x, cell z, from, to
+    std::map<LevelKey, size_t> openLevel_;
     std::vector<MeshVertex> transformed_;
     std::vector<int32_t> remap_;
 };
