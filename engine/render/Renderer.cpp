@@ -928,6 +928,9 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
         for (MeshRenderer* r : MeshRenderer::Live()) {
             if (r->isStatic) continue;
             int id = r->MeshId();
+            // The simpler model is read with the full one, the first frame the renderer is seen,
+            // not in the middle of a drive the first time it passes its LOD distance.
+            const int lod = r->lodDistance > 0.0f ? r->LodMeshId() : -1;
             GpuMesh& g = Upload(id);
             Mat4 m = r->DrawMatrix();
             float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
@@ -938,10 +941,7 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             if (dist - radius > reach || !SphereVisible(planes, c, radius)) {
                 continue;
             }
-            if (r->lodDistance > 0.0f && dist > r->lodDistance) {
-                int lod = r->LodMeshId();
-                if (lod >= 0) Upload(id = lod);
-            }
+            if (lod >= 0 && dist > r->lodDistance) Upload(id = lod);
             Instance inst{m, r->color, r->emissiveOn ? Vec4(Vec3(r->emissive), 1.0f) : Vec4(0.0f)};
             if (r->color.a < 0.99f) {
                 // See-through: drawn after everything solid, farthest first.
@@ -961,6 +961,9 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             Mat4 m = r->DrawMatrix();
             int skinnedId = r->SkinnedMeshId();
             int placeholder = skinnedId < 0 ? r->PlaceholderMeshId() : -1;
+            // Its lighter and simpler models are read with it (see the moving renderers above).
+            const int lod = r->lodDistance > 0.0f ? r->LodMeshId() : -1;
+            const int mid = r->midDistance > 0.0f ? r->MidMeshId() : -1;
             GpuMesh& g = skinnedId >= 0 ? UploadSkinned(skinnedId) : Upload(placeholder);
             float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
             Vec3 c = Vec3(m * Vec4(g.centre, 1.0f));
@@ -970,20 +973,14 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             if (dist - radius > reach || !SphereVisible(planes, c, radius)) continue;
             // Far off (or unreadable) it goes in with the instanced meshes: the rest pose, or the box.
             int flat = placeholder;
-            if (skinnedId >= 0 && r->lodDistance > 0.0f && dist > r->lodDistance) {
-                // Its simpler model when it has one, else its own mesh in the rest pose.
-                flat = r->LodMeshId();
-                Upload(flat = flat >= 0 ? flat : r->RestPoseMeshId());
-            }
+            if (skinnedId >= 0 && r->lodDistance > 0.0f && dist > r->lodDistance)
+                Upload(flat = lod >= 0 ? lod : r->RestPoseMeshId());  // its simpler model, or its rest pose
             if (flat >= 0)
                 AddInstance(flat, {m, r->color, Vec4(0.0f)}, dist);
             else {
                 // From its middle distance on, its lighter skinned mesh in the same pose.
                 int drawn = skinnedId;
-                if (r->midDistance > 0.0f && dist > r->midDistance) {
-                    const int mid = r->MidMeshId();
-                    if (mid >= 0) UploadSkinned(drawn = mid);
-                }
+                if (mid >= 0 && dist > r->midDistance) UploadSkinned(drawn = mid);
                 skinnedDraws_.push_back({r, m, dist, drawn});
             }
             if (r->castShadow && dist < 90.0f) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -507,4 +508,39 @@ TEST_F(RendererTest, SkinnedMiddleLevelDrawsTheLighterMeshOnTheSameSkeleton) {
         EXPECT_EQ(renderer_->LastStats().instances, 1) << "drawn one way or another";
         world_->DestroyImmediate(person);
     }
+}
+
+// A renderer's simpler and lighter models are read the first frame it is drawn, near, with its
+// full model: not later, in the middle of a drive, the first time it passes their distance (a
+// file read and parsed on the frame thread).
+TEST_F(RendererTest, SimplerModelsAreReadTheFirstFrameTheirRendererIsSeen) {
+    namespace fs = std::filesystem;
+    const std::string dir = ::testing::TempDir() + "/lod_first_sight";
+    fs::create_directories(dir);
+    const std::string farCar = dir + "/far_bin.glb", lighter = dir + "/lighter_woman.glb";
+    fs::copy_file(std::string(SC_SOURCE_DIR) + "/assets/models/bin.glb", farCar, fs::copy_options::overwrite_existing);
+    fs::copy_file(std::string(SC_SOURCE_DIR) + "/assets/models/pedestrian_woman1.glb", lighter,
+                  fs::copy_options::overwrite_existing);
+
+    Object* thing = world_->CreateObject("Thing");
+    thing->SetPosition(Vec3(0, 0, 6));
+    auto* r = thing->AddComponent<MeshRenderer>();
+    r->lodMesh = farCar;
+    r->lodDistance = 50.0f;
+    Object* person = world_->CreateObject("Person");
+    person->SetPosition(Vec3(1, -1, 6));
+    auto* s = person->AddComponent<SkinnedMeshRenderer>();
+    s->mesh = std::string(SC_SOURCE_DIR) + "/assets/models/pedestrian_man1.glb";
+    s->midMesh = lighter;
+    s->midDistance = 30.0f;
+    renderer_->Render(W, H, nullptr);
+    EXPECT_EQ(renderer_->LastStats().skinnedTriangles,
+              SkinnedMeshLibrary::Get(s->SkinnedMeshId()).TriangleCount())
+        << "near: the full character";
+    // Both are in the libraries already: asking again reads nothing.
+    const int meshes = MeshLibrary::Count(), skinned = SkinnedMeshLibrary::Count();
+    EXPECT_GE(MeshLibrary::Level(farCar, "", ""), 0);
+    EXPECT_GE(SkinnedMeshLibrary::File(lighter), 0);
+    EXPECT_EQ(MeshLibrary::Count(), meshes);
+    EXPECT_EQ(SkinnedMeshLibrary::Count(), skinned);
 }
