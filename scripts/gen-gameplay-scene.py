@@ -112,13 +112,18 @@ def model_file(name):
     return "assets/models/%s.glb" % name
 
 
-def lod_fields(name, distance):
-    """The fields drawing the model's simpler version (art/README.md) from `distance` metres on,
-    when the art has one."""
-    lod = name + "_lod"
-    if not os.path.exists(os.path.join(ROOT, model_file(lod))):
-        return {}
-    return {"lodMesh": model_file(lod), "lodDistance": distance}
+def stand_in(name, kind):
+    """The file of the model's simpler ("lod") or lighter ("mid") version (art/README.md), or ""
+    when the art has none."""
+    f = model_file("%s_%s" % (name, kind))
+    return f if os.path.exists(os.path.join(ROOT, f)) else ""
+
+
+def lod_fields(name, distance, key="lodMesh"):
+    """The fields drawing the model's simpler version from `distance` metres on, when the art has
+    one (`key`: the field naming the file)."""
+    lod = stand_in(name, "lod")
+    return {key: lod, "lodDistance": distance} if lod else {}
 
 
 def model_mesh(name, colour=WHITE, **kw):
@@ -864,9 +869,8 @@ def traffic_group(i, loop):
 
 
 def crowd():
-    lods = [lod_fields(m, 0).get("lodMesh", "") for m, _ in CROWD_MODELS]
-    mids = [model_file(m + "_mid") if os.path.exists(os.path.join(ROOT, model_file(m + "_mid"))) else ""
-            for m, _ in CROWD_MODELS]
+    lods = [stand_in(m, "lod") for m, _ in CROWD_MODELS]
+    mids = [stand_in(m, "mid") for m, _ in CROWD_MODELS]
     extra = {"lodModels": lods} if any(lods) else {}
     if any(mids):
         extra.update(midModels=mids, midDistance=CROWD_MID)
@@ -878,7 +882,7 @@ def crowd():
 def city_life():
     """Dresses the cars the traffic groups build, sets traffic and crowd to the density in force
     and tells them where the player is."""
-    lods = [lod_fields(b, 0).get("lodMesh", "") for b, _ in SPAWNED_MODELS]
+    lods = [stand_in(b, "lod") for b, _ in SPAWNED_MODELS]
     extra = {"lodModels": lods, "lodDistance": TRAFFIC_LOD} if any(lods) else {}
     return obj("CityLife", [comp("CityLife", Traffic="ENV/Traffic", Crowd="ENV/Crowd#Crowd",
                                  carModels=[model_file(b) for b, _ in SPAWNED_MODELS],
@@ -999,8 +1003,7 @@ def scene():
                     comp("SkyMaterial"), comp("RotateSkyBox")]),
         obj("City", [comp("CityGenerator", blocksX=6, blocksZ=6, blockSize=BLOCK, roadWidth=ROAD, seed=7,
                           origin=CITY_ORIGIN, trees=False, lampModel=model_file("street_lamp"),
-                          **{("lampLodModel" if k == "lodMesh" else k): v
-                             for k, v in lod_fields("street_lamp", PROP_LOD).items()},
+                          **lod_fields("street_lamp", PROP_LOD, key="lampLodModel"),
                           stationModel=model_file("police_station"),
                           reservedLots=[[3, 2, 0], [STATION[0], STATION[1], 1], [2, 2, 0]],
                           clearAreas=[[SPAWN[0], SPAWN[2], 10]])]),

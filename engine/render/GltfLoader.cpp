@@ -83,21 +83,38 @@ std::vector<char> Subtrees(const GltfDocument& d, const std::vector<int>& tops) 
     return in;
 }
 
+// A corner's plain part, and its skin (joints and weights; none for a plain mesh).
+const MeshVertex& Corner(const MeshVertex& v) {
+    return v;
+}
+const MeshVertex& Corner(const SkinnedVertex& v) {
+    return v.base;
+}
+uint64_t Skin(const MeshVertex&) {
+    return 0;
+}
+uint64_t Skin(const SkinnedVertex& v) {
+    uint32_t joints = 0, weights = 0;
+    std::memcpy(&joints, v.joints, 4);
+    std::memcpy(&weights, v.weights, 4);
+    return joints | static_cast<uint64_t>(weights) << 32;
+}
+
 // Merges the corners that are the same vertex: the same place, colour, surface and skin, and the
 // same face normal (up to rounding: the two halves of a flat quad work theirs out from different
 // edges). The triangles stay as they were; they only share their corners, so the vertex stage
 // shades a flat quad's four corners instead of six and an n-sided cap's n instead of 3(n - 2).
 template <class V>
-void ShareCorners(std::vector<V>& vertices, std::vector<uint32_t>& indices, const MeshVertex& (*base)(const V&),
-                  uint64_t (*extra)(const V&)) {
+void ShareCorners(std::vector<V>& vertices, std::vector<uint32_t>& indices) {
     struct Key {  // no padding: compared and hashed as bytes
-        uint64_t more;
+        uint64_t skin;
         uint32_t p[3];
         int32_t n[3];
         uint32_t color;
-        uint32_t zero;
+        uint32_t surface;  // material and glow
         bool operator==(const Key& o) const { return std::memcmp(this, &o, sizeof(Key)) == 0; }
     };
+    static_assert(sizeof(Key) == 40);
     struct Hash {
         size_t operator()(const Key& k) const {
             const auto* w = reinterpret_cast<const uint32_t*>(&k);
@@ -106,42 +123,25 @@ void ShareCorners(std::vector<V>& vertices, std::vector<uint32_t>& indices, cons
             return static_cast<size_t>(h);
         }
     };
-    static_assert(sizeof(Key) == 40);
     std::unordered_map<Key, uint32_t, Hash> seen;
     seen.reserve(vertices.size());
     std::vector<V> kept;
     kept.reserve(vertices.size());
     std::vector<uint32_t> remap(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
-        const MeshVertex& v = base(vertices[i]);
+        const MeshVertex& v = Corner(vertices[i]);
         Key k{};
+        k.skin = Skin(vertices[i]);
         std::memcpy(k.p, &v.position, sizeof k.p);
         for (int a = 0; a < 3; ++a) k.n[a] = static_cast<int32_t>(std::lround(v.normal[a] * 4096.0f));
         k.color = v.color;
-        k.more = (static_cast<uint64_t>(v.material) << 8 | v.emissive) ^ (extra(vertices[i]) << 16);
+        k.surface = static_cast<uint32_t>(v.material) << 8 | v.emissive;
         auto [it, fresh] = seen.try_emplace(k, static_cast<uint32_t>(kept.size()));
         if (fresh) kept.push_back(vertices[i]);
         remap[i] = it->second;
     }
     for (uint32_t& i : indices) i = remap[i];
     vertices = std::move(kept);
-}
-
-const MeshVertex& PlainBase(const MeshVertex& v) {
-    return v;
-}
-uint64_t NoExtra(const MeshVertex&) {
-    return 0;
-}
-const MeshVertex& SkinnedBase(const SkinnedVertex& v) {
-    return v.base;
-}
-uint64_t SkinOf(const SkinnedVertex& v) {
-    uint64_t k = 0;
-    std::memcpy(&k, v.joints, 4);
-    uint32_t w = 0;
-    std::memcpy(&w, v.weights, 4);
-    return k | static_cast<uint64_t>(w) << 32;
 }
 
 bool BuildMesh(const GltfDocument& d, const std::string& nodeName, const std::string& excludeNodes, bool lenient,
@@ -193,7 +193,7 @@ bool BuildMesh(const GltfDocument& d, const std::string& nodeName, const std::st
         if (!addMesh(node.mesh, m)) return out = Mesh{}, false;
     }
     if (out.vertices.empty()) return out = Mesh{}, error = "no triangles", false;
-    ShareCorners(out.vertices, out.indices, PlainBase, NoExtra);
+    ShareCorners(out.vertices, out.indices);
     out.ComputeBounds();
     return true;
 }
@@ -316,7 +316,7 @@ bool LoadGltfSkinnedMesh(const std::string& path, SkinnedMesh& out, std::string&
         }
     }
     if (out.vertices.empty()) return out = SkinnedMesh{}, error = "no triangles", false;
-    ShareCorners(out.vertices, out.indices, SkinnedBase, SkinOf);
+    ShareCorners(out.vertices, out.indices);
     out.boundsMin = out.boundsMax = out.vertices[0].base.position;
     for (const auto& v : out.vertices) {
         out.boundsMin = glm::min(out.boundsMin, v.base.position);

@@ -53,7 +53,6 @@ out vec4 vColor;   // lit colour; a: see-through parts (glass) are below 1
 out vec4 vFacade;  // window grid coordinates, distance ahead of the camera, 1 on a windowed facade
 out vec4 vLight;   // light reaching the face; a: how much it glows
 void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 p = vec4(aPos, 1.0);
     vec3 n0 = aNormal;
 #ifdef SKINNED
@@ -74,25 +73,25 @@ void main() {
 #endif
 #ifdef STATIC
     // The static batches: vertices already in the world with their colours baked in (the
-    // instance is the identity, white and not glowing, so this is the same arithmetic).
+    // instance would be the identity, white and not glowing: the same arithmetic).
     vec4 w = p;
     vec3 n = normalize(n0);
-    vec3 light = uAmbient * (0.78 + 0.22 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
     float glow = aExtra.y;
     vec3 glowColor = aColor.rgb;
     vec3 base = aColor.rgb;
-    float mat = aExtra.x * 255.0;
-    vColor = vec4(mix(base * light, glowColor * 1.15, glow), aColor.a);
+    float alpha = aColor.a;
 #else
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * p;
     vec3 n = normalize(mat3(m) * n0);
-    vec3 light = uAmbient * (0.78 + 0.22 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
     float glow = iEmissive.a > 0.5 ? 1.0 : aExtra.y;
     vec3 glowColor = iEmissive.a > 0.5 ? iEmissive.rgb : aColor.rgb;
     vec3 base = aColor.rgb * iColor.rgb;
-    float mat = aExtra.x * 255.0;
-    vColor = vec4(mix(base * light, glowColor * 1.15, glow), aColor.a * iColor.a);
+    float alpha = aColor.a * iColor.a;
 #endif
+    vec3 light = uAmbient * (0.78 + 0.22 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
+    float mat = aExtra.x * 255.0;
+    vColor = vec4(mix(base * light, glowColor * 1.15, glow), alpha);
     vLight = vec4(light, glow);
     vFacade = vec4((abs(n.x) > 0.5 ? w.z : w.x) / 2.8, w.y / 3.2, dot(w.xyz - uCamPos, uCamFwd),
                    (mat > 0.5 && mat < 1.5 && abs(n.y) < 0.5) ? 1.0 : 0.0);
@@ -683,12 +682,7 @@ void Renderer::RebuildStatic() {
     for (size_t bi = 0; bi < batcher_.Batches().size(); ++bi) {
         const Mesh& m = batcher_.Batches()[bi];
         GpuBatch b;
-        b.backdrop = batcher_.IsBackdrop(bi);
-        b.drawDistance = batcher_.DrawDistance(bi);
-        b.fromDistance = batcher_.FromDistance(bi);
-        b.level = batcher_.IsLevel(bi);
-        b.cellMin = batcher_.CellMin(bi);
-        b.cellMax = batcher_.CellMax(bi);
+        b.info = batcher_.Info(bi);
         gl_.GenVertexArrays(1, &b.vao);
         gl_.GenBuffers(1, &b.vbo);
         gl_.GenBuffers(1, &b.ibo);
@@ -930,7 +924,7 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             int id = r->MeshId();
             // The simpler model is read with the full one, the first frame the renderer is seen,
             // not in the middle of a drive the first time it passes its LOD distance.
-            const int lod = r->lodDistance > 0.0f ? r->LodMeshId() : -1;
+            const int lod = r->LodMeshId();
             GpuMesh& g = Upload(id);
             Mat4 m = r->DrawMatrix();
             float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
@@ -962,8 +956,8 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             int skinnedId = r->SkinnedMeshId();
             int placeholder = skinnedId < 0 ? r->PlaceholderMeshId() : -1;
             // Its lighter and simpler models are read with it (see the moving renderers above).
-            const int lod = r->lodDistance > 0.0f ? r->LodMeshId() : -1;
-            const int mid = r->midDistance > 0.0f ? r->MidMeshId() : -1;
+            const int lod = r->LodMeshId();
+            const int mid = r->MidMeshId();
             GpuMesh& g = skinnedId >= 0 ? UploadSkinned(skinnedId) : Upload(placeholder);
             float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
             Vec3 c = Vec3(m * Vec4(g.centre, 1.0f));
@@ -1017,14 +1011,16 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             if (!BoxVisible(planes, b.min, b.max)) continue;
             float dist = glm::length(glm::clamp(camPos, b.min, b.max) - camPos);
             if (dist > farCull) continue;
-            if (b.level) {
+            const StaticBatcher::BatchInfo& info = b.info;
+            if (info.level) {
                 // One measure for every level of the cell, so exactly one of them is drawn.
-                float cell = StaticBatcher::CellDistance(camPos, b.cellMin, b.cellMax);
-                if (cell < b.fromDistance || (b.drawDistance > 0.0f && cell >= b.drawDistance)) continue;
-            } else if (b.drawDistance > 0.0f && dist > b.drawDistance) {
+                const Vec2 cellMax = info.cellMin + Vec2(StaticBatcher::kLevelCell);
+                float cell = StaticBatcher::CellDistance(camPos, info.cellMin, cellMax);
+                if (cell < info.from || (info.to > 0.0f && cell >= info.to)) continue;
+            } else if (info.to > 0.0f && dist > info.to) {
                 continue;
             }
-            batchOrder_.push_back({b.backdrop ? 1e9f : dist, static_cast<int>(i)});
+            batchOrder_.push_back({info.backdrop ? 1e9f : dist, static_cast<int>(i)});
         }
         std::sort(batchOrder_.begin(), batchOrder_.end());
         if (!batchOrder_.empty()) UseScene(static_);

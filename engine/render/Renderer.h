@@ -89,11 +89,7 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
         Vec3 min{0.0f}, max{0.0f};
-        bool backdrop = false;
-        float drawDistance = 0.0f;
-        float fromDistance = 0.0f;  // the far levels of detail: drawn from here on
-        bool level = false;         // a level of detail: distances measured to its cell
-        Vec2 cellMin{0.0f}, cellMax{0.0f};
+        StaticBatcher::BatchInfo info;
     };
 
     // A moving part's share of a blob shadow (parts of one body make one blob).

@@ -63,6 +63,7 @@ void SkinnedMeshRenderer::Resolve() {
     resolvedMesh_ = mesh;
     model_ = nullptr;
     meshId_ = placeholderId_ = skin_ = restPoseId_ = -1;
+    midMeshId_ = -2;  // checked again against the new skeleton
     jointCount_ = 0;
     joints_.fill(Mat4(1.0f));
     poseWriter_ = nullptr;  // a pose of the old model: its animator poses the new one afresh
@@ -118,7 +119,7 @@ int SkinnedMeshRenderer::SkinnedMeshId() {
 }
 
 int SkinnedMeshRenderer::LodMeshId() {
-    if (lodMesh.empty()) return -1;
+    if (lodMesh.empty() || lodDistance <= 0.0f) return -1;
     if (lodMeshId_ == -2) lodMeshId_ = MeshLibrary::Level(lodMesh, std::string(), std::string());
     return lodMeshId_;
 }
@@ -127,8 +128,7 @@ int SkinnedMeshRenderer::MidMeshId() {
     if (midMesh.empty() || midDistance <= 0.0f) return -1;
     Resolve();
     if (!model_) return -1;
-    if (midMeshId_ != -2 && resolvedMid_ == midMesh) return midMeshId_;
-    resolvedMid_ = midMesh;
+    if (midMeshId_ != -2) return midMeshId_;
     midMeshId_ = -1;
     const int id = SkinnedMeshLibrary::File(midMesh);
     const Model* mid = id >= 0 ? ModelLibrary::Get(midMesh) : nullptr;

@@ -36,7 +36,8 @@ public:
     std::string midMesh;
     float midDistance = 0.0f;
 
-    // Mesh id of `lodMesh` in the MeshLibrary; -1 when there is none to draw.
+    // Mesh id of `lodMesh` in the MeshLibrary; -1 when there is none to draw (no file, no LOD
+    // distance, or a file that cannot be read).
     int LodMeshId();
     // Skinned mesh id of `midMesh` in the SkinnedMeshLibrary; -1 when there is none to draw.
     int MidMeshId();
@@ -111,8 +112,7 @@ private:
     int jointCount_ = 0;
     int restPoseId_ = -1;
     int lodMeshId_ = -2;  // -2 until resolved
-    int midMeshId_ = -2;
-    std::string resolvedMid_;
+    int midMeshId_ = -2;  // -2 until checked against this mesh's skeleton
     std::array<Mat4, kMaxJoints> joints_{};
     PoseWriter poseWriter_ = nullptr;  // set while a pose is pending
     void* poseSource_ = nullptr;

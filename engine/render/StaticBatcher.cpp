@@ -10,11 +10,7 @@ StaticBatcher::StaticBatcher(float cellSize, size_t maxVertices) : cellSize_(cel
 
 void StaticBatcher::Clear() {
     batches_.clear();
-    backdrop_.clear();
-    distance_.clear();
-    from_.clear();
-    level_.clear();
-    cellMin_.clear();
+    info_.clear();
     openBatch_.clear();
     openLevel_.clear();
 }
@@ -25,23 +21,19 @@ size_t StaticBatcher::VertexCount() const {
     return n;
 }
 
-Mesh& StaticBatcher::BatchFor(int64_t key, bool backdrop, size_t extraVertices) {
+Mesh& StaticBatcher::BatchFor(int64_t key, const BatchInfo& info, size_t extraVertices) {
     // Things with a draw distance share batches only with things of the same distance (the levels
     // of detail have batches of their own, see AddLevel).
-    if (addDistance_ > 0.0f) key ^= static_cast<int64_t>(std::lround(addDistance_)) * 0x9E3779B97F4A7C15ll;
+    if (info.to > 0.0f) key ^= static_cast<int64_t>(std::lround(info.to)) * 0x9E3779B97F4A7C15ll;
     auto it = openBatch_.find(key);
     if (it == openBatch_.end() || batches_[it->second].vertices.size() + extraVertices > maxVertices_)
-        it = openBatch_.insert_or_assign(key, NewBatch(backdrop)).first;
+        it = openBatch_.insert_or_assign(key, NewBatch(info)).first;
     return batches_[it->second];
 }
 
-size_t StaticBatcher::NewBatch(bool backdrop) {
+size_t StaticBatcher::NewBatch(const BatchInfo& info) {
     batches_.emplace_back();
-    backdrop_.push_back(backdrop ? 1 : 0);
-    distance_.push_back(addDistance_);
-    from_.push_back(addFrom_);
-    level_.push_back(addLevel_ ? 1 : 0);
-    cellMin_.push_back(addCell_);
+    info_.push_back(info);
     return batches_.size() - 1;
 }
 
@@ -59,26 +51,24 @@ float StaticBatcher::CellDistance(const Vec3& eye, const Vec2& lo, const Vec2& h
 void StaticBatcher::AddLevel(const Mesh& mesh, const Mat4& world, const Vec4& color, const Vec4* emissive,
                              uint8_t surface, float from, float to) {
     if (mesh.vertices.empty()) return;
-    addDistance_ = std::max(0.0f, to);
-    addFrom_ = std::max(0.0f, from);
-    addLevel_ = true;
     Transform(mesh, world, color, emissive, surface);
     // Whole, into the cell of its origin: a thing with levels of detail is a small one, and every
     // level of it, whatever its own bounds, lands in the same cell.
     const Vec3 at(world[3]);
     const auto cx = static_cast<int64_t>(std::floor(at.x / kLevelCell)),
                cz = static_cast<int64_t>(std::floor(at.z / kLevelCell));
-    addCell_ = Vec2(static_cast<float>(cx), static_cast<float>(cz)) * kLevelCell;
+    BatchInfo info;
+    info.from = std::max(0.0f, from);
+    info.to = std::max(0.0f, to);
+    info.level = true;
+    info.cellMin = Vec2(static_cast<float>(cx), static_cast<float>(cz)) * kLevelCell;
     // Looked up by the cell and the band as they are (no hash of them): one level never lands in
     // another's batch.
-    const LevelKey key{cx, cz, addFrom_, addDistance_};
+    const LevelKey key{cx, cz, info.from, info.to};
     auto it = openLevel_.find(key);
     if (it == openLevel_.end() || batches_[it->second].vertices.size() + mesh.vertices.size() > maxVertices_)
-        it = openLevel_.insert_or_assign(key, NewBatch(false)).first;
+        it = openLevel_.insert_or_assign(key, NewBatch(info)).first;
     AddTransformed(batches_[it->second], mesh, glm::determinant(glm::mat3(world)) < 0.0f);
-    addLevel_ = false;
-    addFrom_ = 0.0f;
-    addCell_ = Vec2(0.0f);
 }
 
 void StaticBatcher::Transform(const Mesh& mesh, const Mat4& world, const Vec4& color, const Vec4* emissive,
@@ -132,7 +122,10 @@ void StaticBatcher::Append(Mesh& b, const uint32_t* tri, size_t count, bool mirr
 void StaticBatcher::Add(const Mesh& mesh, const Mat4& world, const Vec4& color, const Vec4* emissive, uint8_t surface,
                         float drawDistance) {
     if (mesh.vertices.empty()) return;
-    addDistance_ = std::max(0.0f, drawDistance);
+    BatchInfo info;
+    info.to = std::max(0.0f, drawDistance);
+    BatchInfo backdrop = info;
+    backdrop.backdrop = true;
     Transform(mesh, world, color, emissive, surface);
     bool mirrored = glm::determinant(glm::mat3(world)) < 0.0f;
     Vec3 lo = transformed_[0].position, hi = lo;
@@ -142,8 +135,8 @@ void StaticBatcher::Add(const Mesh& mesh, const Mat4& world, const Vec4& color, 
     if (wide <= 2.0f * cellSize_ || mesh.indices.size() < 3 * 16) {
         // Small things (or a few huge triangles) go whole into one cell, or the backdrop.
         bool isBackdrop = wide > 2.0f * cellSize_;
-        Mesh& b =
-            BatchFor(isBackdrop ? INT64_MIN : CellKey((lo + hi) * 0.5f, cellSize_), isBackdrop, mesh.vertices.size());
+        Mesh& b = isBackdrop ? BatchFor(INT64_MIN, backdrop, mesh.vertices.size())
+                             : BatchFor(CellKey((lo + hi) * 0.5f, cellSize_), info, mesh.vertices.size());
         AddTransformed(b, mesh, mirrored);
         return;
     }
@@ -158,7 +151,7 @@ void StaticBatcher::Add(const Mesh& mesh, const Mat4& world, const Vec4& color, 
         bool isBackdrop = std::max(thi.x - tlo.x, thi.z - tlo.z) > 2.0f * cellSize_;
         int64_t key = isBackdrop ? INT64_MIN : CellKey((a + b + c) / 3.0f, cellSize_);
         size_t before = batches_.size();
-        Mesh& batch = BatchFor(key, isBackdrop, 3);
+        Mesh& batch = BatchFor(key, isBackdrop ? backdrop : info, 3);
         auto& remap = remaps[key];
         if (remap.empty() || batches_.size() != before) remap.assign(mesh.vertices.size(), -1);
         Append(batch, &mesh.indices[t], 3, mirrored, remap);

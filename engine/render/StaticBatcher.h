@@ -31,16 +31,21 @@ public:
     // Forgets everything added.
     void Clear();
     const std::vector<Mesh>& Batches() const { return batches_; }
-    // True for the batch of meshes wider than two cells (ground, far backdrops): drawn last.
-    bool IsBackdrop(size_t i) const { return i < backdrop_.size() && backdrop_[i] != 0; }
-    // Farthest distance batch i is drawn at (0: no limit).
-    float DrawDistance(size_t i) const { return i < distance_.size() ? distance_[i] : 0.0f; }
-    // Nearest distance batch i is drawn from (0 but for the far levels of detail).
-    float FromDistance(size_t i) const { return i < from_.size() ? from_[i] : 0.0f; }
-    // True for a batch of one level of detail: its distance is CellDistance to CellMin/CellMax.
-    bool IsLevel(size_t i) const { return i < level_.size() && level_[i] != 0; }
-    // The ground square (x, z) of a level batch's cell.
-    Vec2 CellMin(size_t i) const { return i < cellMin_.size() ? cellMin_[i] : Vec2(0.0f); }
+
+    // Where and how far a batch is drawn.
+    struct BatchInfo {
+        bool backdrop = false;  // meshes wider than two cells (ground, far backdrops): drawn last
+        float from = 0.0f;      // nearest distance it is drawn from (0 but for far levels of detail)
+        float to = 0.0f;        // farthest distance it is drawn at (0: no limit)
+        bool level = false;     // one level of detail: its distance is CellDistance to its cell
+        Vec2 cellMin{0.0f};     // the ground square (x, z) of a level batch's cell, kLevelCell wide
+    };
+    const BatchInfo& Info(size_t i) const { return info_[i]; }
+    bool IsBackdrop(size_t i) const { return i < info_.size() && info_[i].backdrop; }
+    float DrawDistance(size_t i) const { return i < info_.size() ? info_[i].to : 0.0f; }
+    float FromDistance(size_t i) const { return i < info_.size() ? info_[i].from : 0.0f; }
+    bool IsLevel(size_t i) const { return i < info_.size() && info_[i].level; }
+    Vec2 CellMin(size_t i) const { return i < info_.size() ? info_[i].cellMin : Vec2(0.0f); }
     Vec2 CellMax(size_t i) const { return CellMin(i) + Vec2(kLevelCell); }
     // Distance on the ground from `eye` to the nearest point of the square lo..hi: the one measure
     // every level of a cell is chosen by.
@@ -48,8 +53,8 @@ public:
     size_t VertexCount() const;
 
 private:
-    Mesh& BatchFor(int64_t key, bool backdrop, size_t extraVertices);
-    size_t NewBatch(bool backdrop);  // with the distances and cell being added
+    Mesh& BatchFor(int64_t key, const BatchInfo& info, size_t extraVertices);
+    size_t NewBatch(const BatchInfo& info);
     int64_t CellKey(const Vec3& p, float cell) const;
     // Appends the transformed vertices' mesh (or `count` indices of it) to batch `b`.
     void AddTransformed(Mesh& b, const Mesh& mesh, bool mirrored);
@@ -58,15 +63,7 @@ private:
     float cellSize_;
     size_t maxVertices_;
     std::vector<Mesh> batches_;
-    std::vector<uint8_t> backdrop_;
-    std::vector<float> distance_;
-    std::vector<float> from_;
-    std::vector<uint8_t> level_;
-    std::vector<Vec2> cellMin_;
-    float addDistance_ = 0.0f;
-    float addFrom_ = 0.0f;
-    bool addLevel_ = false;
-    Vec2 addCell_{0.0f};
+    std::vector<BatchInfo> info_;  // by batch
     std::unordered_map<int64_t, size_t> openBatch_;
     using LevelKey = std::tuple<int64_t, int64_t, float, float>;  // cell x, cell z, from, to
     std::map<LevelKey, size_t> openLevel_;

@@ -399,29 +399,43 @@ TEST(ModelAssets, EveryPersonIsSkinnedWithTheNineClips) {
     EXPECT_GE(people, 1 + 4 + 3 + 1) << "the officer, two men and two women at least, the thugs and the robber";
 }
 
+// Every model named after another with `suffix` (a simpler or lighter one), with the full model
+// it stands in for.
+std::vector<std::pair<fs::path, fs::path>> StandIns(const char* suffix) {
+    std::vector<std::pair<fs::path, fs::path>> out;
+    for (const auto& path : ModelFiles()) {
+        const std::string name = Stem(path);
+        if (!EndsWith(name, suffix)) continue;
+        const fs::path full = path.parent_path() / (name.substr(0, name.size() - std::strlen(suffix)) + ".glb");
+        EXPECT_TRUE(fs::exists(full)) << name << " stands in for nothing: no " << full.filename();
+        if (fs::exists(full)) out.emplace_back(path, full);
+    }
+    return out;
+}
+
+void ExpectBoundsNear(const Vec3& lo, const Vec3& hi, const Vec3& fullLo, const Vec3& fullHi, float within) {
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(lo[k], fullLo[k], within) << "axis " << k;
+        EXPECT_NEAR(hi[k], fullHi[k], within) << "axis " << k;
+    }
+}
+
 // A simpler model stands in for its full one far off: the same place and size (what pops at the
 // switch is detail, not shape), a fraction of the triangles, plain (nothing to skin), and only
 // nodes the full one has, so a renderer drawing one node or leaving some out draws the same part
 // of either.
 TEST(ModelAssets, EverySimplerModelKeepsTheShapeOfItsFullOneAtAFractionOfTheCost) {
-    int checked = 0;
-    for (const auto& path : ModelFiles()) {
-        const std::string name = Stem(path);
-        if (!IsLod(name)) continue;
-        ++checked;
-        SCOPED_TRACE(name);
-        const fs::path fullPath = path.parent_path() / (name.substr(0, name.size() - 4) + ".glb");
-        ASSERT_TRUE(fs::exists(fullPath)) << "a simpler model of nothing: no " << fullPath.filename();
+    const auto models = StandIns("_lod");
+    EXPECT_FALSE(models.empty()) << "no simpler models in " << kModels;
+    for (const auto& [path, fullPath] : models) {
+        SCOPED_TRACE(Stem(path));
         Mesh lod, full;
         std::string error;
         ASSERT_TRUE(LoadGltfMesh(path.string(), lod, error)) << error;
         ASSERT_TRUE(LoadGltfMesh(fullPath.string(), full, error)) << error;
         EXPECT_LE(lod.TriangleCount() * 4, full.TriangleCount() + 40)
             << lod.TriangleCount() << " triangles against " << full.TriangleCount();
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(lod.boundsMin[k], full.boundsMin[k], 0.08f) << "axis " << k;
-            EXPECT_NEAR(lod.boundsMax[k], full.boundsMax[k], 0.08f) << "axis " << k;
-        }
+        ExpectBoundsNear(lod.boundsMin, lod.boundsMax, full.boundsMin, full.boundsMax, 0.08f);
         Model lodModel, fullModel;
         ASSERT_TRUE(LoadGltfModel(path.string(), lodModel, error)) << error;
         ASSERT_TRUE(LoadGltfModel(fullPath.string(), fullModel, error)) << error;
@@ -431,20 +445,15 @@ TEST(ModelAssets, EverySimplerModelKeepsTheShapeOfItsFullOneAtAFractionOfTheCost
             EXPECT_GE(fullModel.FindNode(node.name), 0) << "node \"" << node.name << "\" is not in the full model";
         }
     }
-    EXPECT_GT(checked, 0) << "no simpler models in " << kModels;
 }
 
 // A lighter skinned model walks in its full model's pose: the same joints in the same order with
 // the same inverse binds (the palette is the full one's), the same size, far fewer triangles.
 TEST(ModelAssets, EveryLighterSkinnedModelIsOnItsFullModelsSkeleton) {
-    int checked = 0;
-    for (const auto& path : ModelFiles()) {
-        const std::string name = Stem(path);
-        if (!EndsWith(name, "_mid")) continue;
-        ++checked;
-        SCOPED_TRACE(name);
-        const fs::path fullPath = path.parent_path() / (name.substr(0, name.size() - 4) + ".glb");
-        ASSERT_TRUE(fs::exists(fullPath)) << "a lighter model of nothing: no " << fullPath.filename();
+    const auto models = StandIns("_mid");
+    EXPECT_FALSE(models.empty()) << "no lighter skinned models in " << kModels;
+    for (const auto& [path, fullPath] : models) {
+        SCOPED_TRACE(Stem(path));
         Model mid, full;
         std::string error;
         ASSERT_TRUE(LoadGltfModel(path.string(), mid, error)) << error;
@@ -465,12 +474,8 @@ TEST(ModelAssets, EveryLighterSkinnedModelIsOnItsFullModelsSkeleton) {
         ASSERT_TRUE(LoadGltfSkinnedMesh(path.string(), m, error)) << error;
         ASSERT_TRUE(LoadGltfSkinnedMesh(fullPath.string(), f, error)) << error;
         EXPECT_LE(m.TriangleCount() * 2, f.TriangleCount()) << m.TriangleCount() << " against " << f.TriangleCount();
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(m.boundsMin[k], f.boundsMin[k], 0.03f) << "axis " << k;
-            EXPECT_NEAR(m.boundsMax[k], f.boundsMax[k], 0.03f) << "axis " << k;
-        }
+        ExpectBoundsNear(m.boundsMin, m.boundsMax, f.boundsMin, f.boundsMax, 0.03f);
     }
-    EXPECT_GT(checked, 0) << "no lighter skinned models in " << kModels;
 }
 
 TEST(ModelAssets, AllModelsTogetherStaySmall) {
