@@ -119,11 +119,11 @@ def stand_in(name, kind):
     return f if os.path.exists(os.path.join(ROOT, f)) else ""
 
 
-def lod_fields(name, distance, key="lodMesh"):
+def lod_fields(name, distance, key="lodMesh", distance_key="lodDistance"):
     """The fields drawing the model's simpler version from `distance` metres on, when the art has
-    one (`key`: the field naming the file)."""
+    one (`key`, `distance_key`: the fields naming the file and the distance)."""
     lod = stand_in(name, "lod")
-    return {key: lod, "lodDistance": distance} if lod else {}
+    return {key: lod, distance_key: distance} if lod else {}
 
 
 def model_mesh(name, colour=WHITE, **kw):
@@ -200,6 +200,18 @@ def skinned(model, **kw):
     return comp("SkinnedMeshRenderer", mesh=model_file(model), color=WHITE, **kw)
 
 
+def lighter_person(model, mid_from, lod_from=0):
+    """The fields drawing a person as the lighter skinned model from `mid_from` metres on and,
+    with `lod_from`, as the simpler rest-pose one from there on, where the art has them."""
+    out = {}
+    mid = stand_in(model, "mid")
+    if mid:
+        out.update(midMesh=mid, midDistance=mid_from)
+    if lod_from:
+        out.update(lod_fields(model, lod_from))
+    return out
+
+
 def figure(name, model, position=(0, 0, 0), clip=None, rotation=None, **kw):
     """A person's body; with `clip`, an Animator of its own playing that clip (a seated driver)."""
     cs = [skinned(model, **kw)]
@@ -224,6 +236,9 @@ DRIVER_SEATS = {"police_sedan": [-0.4, -0.45, -0.18], "police_suv": [-0.4, -0.1,
                 "interceptor": [-0.4, -0.62, -0.45], "muscle_car": [-0.4, -0.62, -0.6],
                 "pickup": [-0.4, -0.07, 0.12], "taxi": [-0.4, -0.47, -0.2], "hatchback_white": [-0.4, -0.46, -0.42],
                 "saloon_blue": [-0.4, -0.48, -0.2], "van_white": [-0.4, 0.22, 0.55]}
+# The seated officer is drawn as his lighter model from this far off: from the chase cameras, not
+# from the hood.
+DRIVER_MID = 5
 # Where the Boarding cue stands in a car (the figure climbing in is its child).
 BOARDING_CUE = [-1.15, 0.9, 0.3]
 
@@ -278,8 +293,8 @@ def vehicle_children(kind):
         })
         return in_slots(PARTS["CarPart"], {
             # The officer at the wheel while the car is driven.
-            "Driving": figure("Driving", "officer", DRIVER_SEATS["police_sedan"], clip="sit",
-                              castShadow=False) | {"active": False},
+            "Driving": figure("Driving", "officer", DRIVER_SEATS["police_sedan"], clip="sit", castShadow=False,
+                              **lighter_person("officer", DRIVER_MID)) | {"active": False},
             "BrakeLights": obj("BrakeLights", active=False, children=[
                 part("L", "box", [0.4, 0.15, 0.05], red, [-0.7, 0.75, -2.22], emissive=red, emissiveOn=True),
                 part("R", "box", [0.4, 0.15, 0.05], red, [0.7, 0.75, -2.22], emissive=red, emissiveOn=True)]),
@@ -303,7 +318,8 @@ def vehicle_children(kind):
             obj("HoodView", position=HOOD_VIEWS["police_sedan"]),
         ]
     return in_slots(PARTS["QuadPart"], {
-        "Driving": figure("Driving", "officer", QUAD_SEAT, clip="sit", castShadow=False) | {"active": False},
+        "Driving": figure("Driving", "officer", QUAD_SEAT, clip="sit", castShadow=False,
+                          **lighter_person("officer", DRIVER_MID)) | {"active": False},
         "SirenLights": obj("SirenLights", [comp("LightFlasher")], active=False, position=[0, 1.3, -0.7], children=[
             part("Red", "box", [0.2, 0.1, 0.1], "#ff1010", [-0.12, 0, 0], emissive="#ff1010", emissiveOn=True),
             part("Blue", "box", [0.2, 0.1, 0.1], "#1040ff", [0.12, 0, 0], emissive="#1040ff", emissiveOn=True)]),
@@ -787,6 +803,7 @@ TREE_MODELS = ["tree_round", "tree_pine", "tree_poplar"]
 # Metres from which trees, lamps and street furniture are drawn as their simpler models (the
 # renderer switches them a 32 m cell of the ground at a time) and from which traffic cars are.
 PROP_LOD, TRAFFIC_LOD = 70, 60
+STATION_LOD = 45  # the police station's simpler model from here on (its 32 m cell's distance)
 
 # Street furniture on the pavements of the spawn road: (model, metres across from the road's centre
 # line (+ east), metres along it from the spawn point, yaw). Kept off the walkers' lines and the
@@ -1005,6 +1022,8 @@ def scene():
                           origin=CITY_ORIGIN, trees=False, lampModel=model_file("street_lamp"),
                           **lod_fields("street_lamp", PROP_LOD, key="lampLodModel"),
                           stationModel=model_file("police_station"),
+                          **lod_fields("police_station", STATION_LOD, key="stationLodModel",
+                                       distance_key="stationLodDistance"),
                           reservedLots=[[3, 2, 0], [STATION[0], STATION[1], 1], [2, 2, 0]],
                           clearAreas=[[SPAWN[0], SPAWN[2], 10]])]),
         obj("Trees", children=trees()),

@@ -119,7 +119,10 @@ def chase_car(name, tag, model, glass, pos, yaw, route, cruise):
 def person(name, model, pos, yaw=0.0, tag="Untagged", comps=(), active=True, kids=()):
     """A person: the skinned body, animated by how the person moves (its controller, its route
     or its path)."""
-    children = [figure("Body", model, castShadow=True)] + list(kids)
+    # Drawn as the crowd's walkers are: lighter from CROWD_MID on, the plain figure from where
+    # the crowd's clips stop.
+    body = figure("Body", model, castShadow=True, **G.lighter_person(model, G.CROWD_MID, G.CROWD_ANIMATE))
+    children = [body] + list(kids)
     has_animator = any(c["type"] == "Animator" for c in comps)
     o = obj(name, list(comps) + walking(animator=not has_animator), children, tag=tag, position=r2(pos),
             rotation=[0, yaw, 0])

@@ -281,8 +281,10 @@ def all_models():
     out = [person(f, r, c) for f, r, c in people]
     # Far versions of the pedestrians, the people the crowd fills the streets with.
     out += [person_lod(f + "_lod", r + "Lod", c) for f, r, c in people if f.startswith("pedestrian_")]
-    # And their middle versions, skinned like the full ones, for the walkers between near and far.
-    out += [person_mid(f + "_mid", r + "Mid", c) for f, r, c in people if f.startswith("pedestrian_")]
+    # And their middle versions, skinned like the full ones, for the walkers between near and far;
+    # the officer's too, for him in his car, seen from the camera behind it.
+    out += [person_mid(f + "_mid", r + "Mid", c) for f, r, c in people if f.startswith("pedestrian_") or
+            f == "officer"]
     return out
 
 
@@ -427,7 +429,9 @@ def _lod_box(part, lo, hi, swatch, skip=()):
 # faces: six-sided lofts for the legs, torso and head, four-sided ones for the arms and neck, a box
 # for each shoe, no fingers or faces. It keeps the full figure's dimensions and swatches. Only ends
 # that stand inside another part whatever the pose (the ankles in the shoes, the neck's ends, where
-# the hair meets the head) are left open.
+# the hair meets the head) are left open. The officer (seen in his car from the camera behind it)
+# has his uniform so too: the cap goes on up from the head's loft with a wedge for its peak, the
+# belt is a band of the torso's, badge, name bar, buckle and shoulder patches flat pieces.
 
 _HEX_FRONT = 0.62  # the flat front and back of a six-sided section, as a share of its half-width
 
@@ -504,7 +508,17 @@ def _mid_arm(c, s):
         colours = [sleeve if c.sleeves == "short" else c.top, c.skin, c.skin, c.skin]
     secs += [elbow, wrist, hand]
     rings = [_box_ring(*sec) for sec in secs]
-    return _mid_loft(rings, lambda i, k: colours[i], caps=(colours[0], c.skin))
+    arm = _mid_loft(rings, lambda i, k: colours[i], caps=(colours[0], c.skin))
+    if c.patches:
+        # The shoulder patch, just off the outer face between shoulder and elbow (x runs straight
+        # down that face with the height).
+        def outer(y):
+            x0, x1 = shoulder[0] + s * shoulder[3], elbow[0] + s * elbow[3]
+            return x0 + (x1 - x0) * (shoulder[1] - y) / (shoulder[1] - elbow[1]) + s * 0.004
+
+        arm.face([(outer(1.3), 1.3, -0.035), (outer(1.3), 1.3, 0.035), (outer(1.38), 1.38, 0.035),
+                  (outer(1.38), 1.38, -0.035)], c.patches, inside=(s * 0.27, 1.34, 0.0))
+    return arm
 
 
 def _mid_torso(c):
@@ -517,6 +531,11 @@ def _mid_torso(c):
         # The skirt's hem up to the waist, the top above it: one loft.
         rings = [_hex_d(0, 0.55, 0, hips * 1.3, 0.16), _hex_d(0, 1.03, 0, waist * 1.02, 0.105)] + upper
         bands = [c.skirt, top, top, top]
+    elif c.belt:
+        # The belt is a band of its own, between the full figure's rings at its edges.
+        rings = [_hex_d(0, 0.86, 0, hips, 0.1), _hex_d(0, 0.97, 0, hips * 0.98, 0.1), _hex_d(0, 1.02, 0, waist, 0.1)]
+        rings += upper
+        bands = [c.trousers, c.belt, top, top, top]
     else:
         rings = [_hex_d(0, 0.86, 0, hips, 0.1), _hex_d(0, 0.99, 0, hips * 0.98 * 0.6 + waist * 0.4, 0.1)] + upper
         bands = [c.trousers, top, top, top]
@@ -544,6 +563,23 @@ def _mid_torso(c):
         strip(0.05, 0.062, 0.07, 1.035, 0.003, c.top)
     if c.tie:
         strip(0.02, 0.019, 0.018, 1.08, 0.006, c.tie)
+
+    def plate(x0, x1, y0, y1, swatch, top_hw=None):
+        """A flat piece on the front, x0..x1 wide at its foot (top_hw either side of its middle at
+        its head when it narrows upwards). It stands a centimetre off, as the full figure's pieces
+        do: its corners follow the chest more closely than the face under them, so nearer in it
+        would sink into that face when the chest turns."""
+        xm = (x0 + x1) / 2.0
+        hw = (x1 - x0) / 2.0 if top_hw is None else top_hw
+        torso.face([(x0, y0, front(y0, 0.01)), (x1, y0, front(y0, 0.01)), (xm + hw, y1, front(y1, 0.01)),
+                    (xm - hw, y1, front(y1, 0.01))], swatch, inside=(xm, (y0 + y1) / 2.0, 0))
+
+    if c.badge:
+        # The badge on the left breast, the name bar on the right (kept on the flat of the chest).
+        plate(-0.125, -0.075, 1.27, 1.33, "gold", top_hw=0.015)
+        plate(0.06, 0.125, 1.3, 1.32, "silver")
+    if c.belt and c.badge:
+        plate(-0.03, 0.03, 0.975, 1.015, "gold")  # the buckle
     return torso
 
 
@@ -554,9 +590,21 @@ def _mid_head(c):
     back = -0.144 if haired else -0.12  # the hair at the back of the head reaches past the skull
     # Jaw, cheeks, the hairline, the crown.
     rings = [_hex(0, 1.575, 0.072, 0.085, -0.13 if haired else -0.065), _hex(0, 1.66, 0.106, 0.12, back),
-             _hex(0, 1.735, 0.116, 0.121, back), _hex(0, 1.86 if haired else 1.84, 0.07, 0.06, -0.09)]
+             _hex(0, 1.735, 0.116, 0.121, back)]
+    if c.police_cap:
+        # The cap goes on from the hairline: its band (1.77 to 1.82) and the crown flaring out to
+        # the top, the full figure's eight-sided ones as six-sided sections about the same middle.
+        flat = math.cos(math.pi / 8)  # an eight-sided section's flats, as a share of its radius
+        for y, r in ((1.77, 0.122), (1.82, 0.122), (1.911, 0.145)):
+            rings.append(_hex(0, y, r, r * flat - 0.005, -r * flat - 0.005))
+        cap = ["black", "navy"]
+    else:
+        rings += [_hex(0, 1.86 if haired else 1.84, 0.07, 0.06, -0.09)]
+        cap = []
 
     def paint(i, k):
+        if i > 2:
+            return cap[i - 3]
         if i == 2:
             return hair
         side = _HEX_SIDE[k]
@@ -566,7 +614,24 @@ def _mid_head(c):
             return hair  # down the sides of the face
         return face
 
-    head = _mid_loft(rings, paint, caps=(face, hair))
+    head = _mid_loft(rings, paint, caps=(face, cap[-1] if cap else hair))
+    if c.police_cap:
+        # The peak: a thin wedge from the band out over the brow (its tip an edge).
+        root = [(-0.1, 1.797, 0.1), (0.1, 1.797, 0.1), (0.1, 1.783, 0.1), (-0.1, 1.783, 0.1)]
+        tip = [(0.09, 1.77, 0.2), (-0.09, 1.77, 0.2)]
+        inside = geom.centroid(root + tip)
+        for pts in (root, [root[0], root[1], tip[0], tip[1]], [root[3], root[2], tip[0], tip[1]],
+                    [root[1], root[2], tip[0]], [root[0], root[3], tip[1]]):
+            head.face(pts, "black", inside=inside)
+        # The cap badge, just off the crown's front.
+        zf0, zf1 = rings[-2][4][2], rings[-1][4][2]
+
+        def crown_front(y):
+            return zf0 + (zf1 - zf0) * (y - 1.82) / (1.911 - 1.82) + 0.006
+
+        head.face([(-0.02, 1.8275, crown_front(1.8275)), (0.02, 1.8275, crown_front(1.8275)),
+                   (0.01, 1.8725, crown_front(1.8725)), (-0.01, 1.8725, crown_front(1.8725))], "gold",
+                  inside=(0, 1.85, 0))
     if c.glasses:
         head.face([(-0.06, 1.698, 0.124), (0.06, 1.698, 0.124), (0.06, 1.725, 0.124), (-0.06, 1.725, 0.124)], "black",
                   inside=(0, 1.7, 0))
@@ -592,8 +657,7 @@ def _open_towards(part, direction):
 
 
 def person_mid(file, root, c):
-    unsupported = [k for k in ("belt", "badge", "police_cap", "beanie", "hood", "stripes", "patches") if
-                   getattr(c, k)]
+    unsupported = [k for k in ("beanie", "hood", "stripes") if getattr(c, k)]
     if unsupported:
         raise ValueError("%s: no middle version of %s" % (file, ", ".join(unsupported)))
     sy = c.height / 1.8

@@ -17,6 +17,19 @@ GLYPHS = {
 }
 
 
+def _runs(row):
+    """The (start, end) columns of each run of "X" in a glyph's row, left to right."""
+    c = 0
+    while c < len(row):
+        if row[c] != "X":
+            c += 1
+            continue
+        start = c
+        while c < len(row) and row[c] == "X":
+            c += 1
+        yield start, c
+
+
 def lettering(text, centre, pixel, depth, swatch, part):
     """Block letters on a wall facing +z, read left to right by someone standing in front of it
     (whose right is -x in the game's frame)."""
@@ -28,16 +41,9 @@ def lettering(text, centre, pixel, depth, swatch, part):
         g = GLYPHS[ch]
         for r, row in enumerate(g):
             y1 = cy + (3.5 - r) * pixel
-            c = 0
-            while c < len(row):
-                if row[c] != "X":
-                    c += 1
-                    continue
-                start = c
-                while c < len(row) and row[c] == "X":
-                    c += 1
+            for start, end in _runs(row):
                 xa = left - (col + start) * pixel
-                xb = left - (col + c) * pixel
+                xb = left - (col + end) * pixel
                 span((xb, y1 - pixel, cz), (xa, y1, cz + depth), swatch, part)
         col += len(g[0]) + 1
 
@@ -512,9 +518,94 @@ def bus_stop_lod():
     return [Model("bus_stop_lod", "BusStopLod", [Node("Shelter", p)])]
 
 
+def _flat_lettering(text, centre, pixel, swatch, part):
+    """The sign's block letters as flat rectangles on the board (no depth): each run of a row, and
+    a run repeated in the rows below it as one taller rectangle."""
+    cols = sum(len(GLYPHS[ch][0]) for ch in text) + len(text) - 1
+    cx, cy, cz = centre
+    left = cx + cols * pixel / 2.0
+    col = 0
+    for ch in text:
+        g = GLYPHS[ch]
+        open_runs = {}  # (start, end) -> first row
+        for r in range(len(g) + 1):
+            runs = set(_runs(g[r])) if r < len(g) else set()
+            for run in sorted(set(open_runs) - runs):
+                r0 = open_runs.pop(run)
+                xa, xb = left - (col + run[0]) * pixel, left - (col + run[1]) * pixel
+                y1, y0 = cy + (3.5 - r0) * pixel, cy + (3.5 - r) * pixel
+                part.face([(xb, y0, cz), (xa, y0, cz), (xa, y1, cz), (xb, y1, cz)], swatch, inside=(cx, cy, cz - 1))
+            for run in runs:
+                open_runs.setdefault(run, r)
+        col += len(g[0]) + 1
+
+
+def _pane(part, x, y, z, w, h, facing, swatch, proud):
+    """A flat rectangle standing `proud` off a wall whose outward normal is `facing`."""
+    fx, _, fz = facing
+    if fz:
+        zz = z + proud * fz
+        pts = [(x - w / 2, y - h / 2, zz), (x + w / 2, y - h / 2, zz), (x + w / 2, y + h / 2, zz),
+               (x - w / 2, y + h / 2, zz)]
+        inside = (x, y, zz - fz)
+    else:
+        xx = x + proud * fx
+        pts = [(xx, y - h / 2, z - w / 2), (xx, y - h / 2, z + w / 2), (xx, y + h / 2, z + w / 2),
+               (xx, y + h / 2, z - w / 2)]
+        inside = (xx - fx, y, z)
+    part.face(pts, swatch, inside=inside)
+
+
+def police_station_lod():
+    # The station as it shows from down the street: the walls and roof inside the parapet, the blue
+    # band, the entrance with its canopy, posts and steps, the sign with flat letters and its blue
+    # lamps, every window a frame and a pane flat on the wall, the roof plant and the flag.
+    p = Part()
+    W, D, H = 18.0, 12.0, 7.6
+    hw, hd = W / 2, D / 2
+    _box_faces((-hw, 0.0, -hd), (hw, H, hd), "offwhite", p, skip=("top", "bottom"))
+    _box_faces((-hw - 0.15, H, -hd - 0.15), (hw + 0.15, H + 0.45, hd + 0.15), {"all": "concrete", "top": "roof"}, p,
+               skip=("bottom",))
+    _box_faces((-hw - 0.08, 3.6, -hd - 0.08), (hw + 0.08, 3.8, hd + 0.08), "policeblue", p, skip=("top", "bottom"))
+    _box_faces((-hw - 0.05, 0.0, -hd - 0.05), (hw + 0.05, 0.6, hd + 0.05), "darkgrey", p, skip=("top", "bottom"))
+    _box_faces((-2.2, 0.6, hd), (2.2, 3.4, hd + 0.25), "policeblue", p, skip=("back", "bottom"))
+    _pane(p, 0.0, 1.75, hd + 0.25, 3.2, 2.3, (0, 0, 1), "pane", 0.01)
+    _box_faces((-3.05, 3.45, hd), (3.05, 3.8, hd + 3.05), {"all": "policeblue", "bottom": "offwhite"}, p,
+               skip=("back",))
+    for x in (-2.8, 2.8):
+        _box_faces((x - 0.1, 0.0, hd + 2.7), (x + 0.1, 3.45, hd + 2.9), "white", p, skip=("top", "bottom"))
+    _box_faces((-3.8, 0.0, hd), (3.8, 0.6, hd + 4.0), "concrete", p, skip=("back", "bottom"))
+    # Sign, trims and letters.
+    _box_faces((-3.6, 4.2, hd), (3.6, 5.5, hd + 0.2), "policeblue", p, skip=("back", "bottom"))
+    for y0, y1 in ((4.1, 4.2), (5.5, 5.6)):
+        _pane(p, 0.0, (y0 + y1) / 2, hd, 7.4, y1 - y0, (0, 0, 1), "white", 0.25)
+    _flat_lettering("POLICE", (0.0, 4.85, hd + 0.21), 0.14, "white", p)
+    for x in (-4.3, 4.3):
+        _box_faces((x - 0.175, 3.975, hd + 0.275), (x + 0.175, 4.425, hd + 0.625), "sirenblue", p,
+                   skip=("bottom", "back"))
+    # Windows: a white frame, the pane on it, its mullion and its sill.
+    wins = [(x, y, hd, 1.2, 1.5, (0, 0, 1)) for x in (-7.7, -6.1, -4.5, 4.5, 6.1, 7.7) for y in (2.0, 5.6)]
+    wins += [(sx * hw, y, z, 1.3, 1.5, (sx, 0, 0)) for z in (-3.5, 0.0, 3.5) for y in (2.0, 5.6) for sx in (1, -1)]
+    wins += [(x, y, -hd, 1.3, 1.5, (0, 0, -1)) for x in (-6.0, -2.0, 2.0, 6.0) for y in (2.0, 5.6)]
+    for x, y, z, w, h, facing in wins:
+        _pane(p, x, y, z, w + 0.16, h + 0.16, facing, "white", 0.05)
+        _pane(p, x, y, z, w, h, facing, "pane", 0.07)
+        _pane(p, x, y, z, 0.05, h, facing, "white", 0.09)
+        _pane(p, x, y - h / 2 - 0.09, z, w + 0.2, 0.06, facing, "white", 0.12)
+    _pane(p, 0.0, 1.7, -hd, 2.0, 2.2, (0, 0, -1), "charcoal", 0.05)  # back door
+    # Roof: plant, aerial, flag.
+    _box_faces((-6.0, H, -3.0), (-3.5, H + 1.0, -1.0), "silver", p, skip=("bottom",))
+    _box_faces((2.5, H, -2.0), (5.0, H + 0.8, 0.5), "silver", p, skip=("bottom",))
+    for x, z, sw in ((6.5, -4.0, "grey"), (-8.0, 5.0, "white")):
+        rings = [_ngon(x, H, z, 0.05, 3), _ngon(x, H + 4.0, z, 0.05, 3)]
+        p.extend(geom.loft(rings, lambda i, k, pts, sw=sw: sw, caps=(None, None)))
+    p.both_sides([(-8.0, H + 2.9, 5.0), (-6.8, H + 2.9, 5.0), (-6.8, H + 3.7, 5.0), (-8.0, H + 3.7, 5.0)], "policeblue")
+    return [Model("police_station_lod", "PoliceStationLod", [Node("Building", _flat(p))])]
+
+
 def lod_models():
     out = []
-    for fn in (street_lamp_lod, bench_lod, bin_lod, hydrant_lod, bus_stop_lod, tree_round_lod, tree_pine_lod,
+    for fn in (police_station_lod, street_lamp_lod, bench_lod, bin_lod, hydrant_lod, bus_stop_lod, tree_round_lod, tree_pine_lod,
                tree_poplar_lod):
         out += fn()
     return out

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/GltfDocument.h"
@@ -289,6 +290,15 @@ bool LoadGltfSkinnedMesh(const std::string& path, SkinnedMesh& out, std::string&
                     if (w[k] > w[largest]) largest = k;
                 }
                 v.weights[largest] = static_cast<uint8_t>(std::clamp(v.weights[largest] + 255 - total, 0, 255));
+                // Heaviest first, unused slots last (on joint 0): a vertex of two joints leaves
+                // the last two slots empty, and the renderer blends only what a mesh uses.
+                for (int a = 1; a < 4; ++a)
+                    for (int b = a; b > 0 && v.weights[b] > v.weights[b - 1]; --b) {
+                        std::swap(v.weights[b], v.weights[b - 1]);
+                        std::swap(v.joints[b], v.joints[b - 1]);
+                    }
+                for (int k = 0; k < 4; ++k)
+                    if (v.weights[k] == 0) v.joints[k] = 0;
             };
             bool ok = ForEachTriangle(
                 d, prim, error, [&](Vec3 a, Vec3 b, Vec3 c, uint32_t ia, uint32_t ib, uint32_t ic, uint32_t color) {

@@ -58,9 +58,11 @@ void main() {
 #ifdef SKINNED
     {
         // Weights blend the joints' rows; what they leave over stays where the bind pose put it.
+        // The weights come heaviest first, so a mesh none of whose vertices has more than two
+        // joints is drawn by the variant that blends two (each joint is three gathers a vertex).
         float rest = 1.0 - dot(aWeights, vec4(1.0));
         vec4 r0 = vec4(rest, 0.0, 0.0, 0.0), r1 = vec4(0.0, rest, 0.0, 0.0), r2 = vec4(0.0, 0.0, rest, 0.0);
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < SKIN_JOINTS; ++k) {
             int j = int(aJoints[k] + 0.5) * 3;
             float wk = aWeights[k];
             r0 += uBones[j] * wk;
@@ -282,7 +284,7 @@ Renderer::~Renderer() {
         gl_.DeleteBuffers(1, &b.ibo);
     }
     if (!textures_.empty()) gl_.DeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
-    for (unsigned p : {scene_.id, skinned_.id, static_.id, skyProgram_, blobProgram_, uiProgram_})
+    for (unsigned p : {scene_.id, skinned_.id, skinned2_.id, static_.id, skyProgram_, blobProgram_, uiProgram_})
         if (p) gl_.DeleteProgram(p);
 }
 
@@ -337,7 +339,7 @@ void Renderer::ContextLost() {
     // The names belonged to the old context: deleting them now would hit the new one's objects.
     ready_ = false;
     lost_ = true;
-    scene_ = skinned_ = static_ = SceneProgram{};
+    scene_ = skinned_ = skinned2_ = static_ = SceneProgram{};
     skyProgram_ = blobProgram_ = uiProgram_ = 0;
     instanceVbo_ = blobVao_ = blobQuadVbo_ = blobInstVbo_ = skyVao_ = skyVbo_ = skyIbo_ = 0;
     uiVao_ = uiVbo_ = uiIbo_ = 0;
@@ -367,9 +369,12 @@ bool Renderer::CreateResources(std::string& error) {
         error = std::string("OpenGL function missing: ") + missing;
         return false;
     }
-    // Three variants of the scene shader: behind a uniform switch the joint blending cost
-    // llvmpipe time on every vertex, and the static batches need no instance matrix.
-    bool scene = MakeSceneProgram(scene_, "", error) && MakeSceneProgram(skinned_, "#define SKINNED 1\n", error) &&
+    // Four variants of the scene shader: behind a uniform switch the joint blending cost
+    // llvmpipe time on every vertex, skinned meshes blend four joints a vertex or (most of
+    // them) two, and the static batches need no instance matrix.
+    bool scene = MakeSceneProgram(scene_, "", error) &&
+                 MakeSceneProgram(skinned_, "#define SKINNED 1\n#define SKIN_JOINTS 4\n", error) &&
+                 MakeSceneProgram(skinned2_, "#define SKINNED 1\n#define SKIN_JOINTS 2\n", error) &&
                  MakeSceneProgram(static_, "#define STATIC 1\n", error);
     skyProgram_ = scene ? Compile(kSkyVs, kSkyFs, error) : 0;
     blobProgram_ = skyProgram_ ? Compile(kBlobVs, kBlobFs, error) : 0;
@@ -603,6 +608,13 @@ Renderer::GpuMesh& Renderer::UploadSkinned(int skinnedId) {
     g.version = 0;
     g.centre = (m.boundsMin + m.boundsMax) * 0.5f;
     g.radius = glm::length(m.boundsMax - m.boundsMin) * 0.5f;
+    g.skinJoints = 0;  // the last weight slot any vertex uses
+    for (const SkinnedVertex& v : m.vertices)
+        for (int k = 3; k >= g.skinJoints; --k)
+            if (v.weights[k] > 0) {
+                g.skinJoints = k + 1;
+                break;
+            }
     return g;
 }
 
@@ -616,10 +628,12 @@ void Renderer::PointInstances(size_t first) {
 
 void Renderer::DrawSkinned(size_t first) {
     if (skinnedDraws_.empty()) return;
-    UseScene(skinned_);
+    const SceneProgram* program = nullptr;
     for (const SkinnedDraw& d : skinnedDraws_) {
         SkinnedMeshRenderer* r = d.renderer;
         GpuMesh& g = skinnedMeshes_[static_cast<size_t>(d.mesh)];
+        const SceneProgram* wanted = g.skinJoints <= 2 ? &skinned2_ : &skinned_;
+        if (wanted != program) UseScene(*(program = wanted));
         const int joints = r->JointCount();
         const Mat4* palette = r->JointMatrices();
         for (int j = 0; j < joints; ++j) {
@@ -627,7 +641,7 @@ void Renderer::DrawSkinned(size_t first) {
             for (int row = 0; row < 3; ++row)
                 boneRows_[static_cast<size_t>(j * 3 + row)] = Vec4(b[0][row], b[1][row], b[2][row], b[3][row]);
         }
-        gl_.Uniform4fv(skinned_.bones, joints * 3, &boneRows_[0].x);
+        gl_.Uniform4fv(program->bones, joints * 3, &boneRows_[0].x);
         gl_.BindVertexArray(g.vao);
         // The placement comes from the shared instance buffer, as for the instanced meshes.
         PointInstances(first + static_cast<size_t>(&d - skinnedDraws_.data()));
@@ -802,7 +816,7 @@ void Renderer::Warm(int width, int height) {
         gl_.VertexAttribDivisor(4 + i, 1);
     }
     PointInstances(0);
-    for (const SceneProgram* p : {&scene_, &skinned_}) {
+    for (const SceneProgram* p : {&scene_, &skinned_, &skinned2_}) {
         UseScene(*p);
         gl_.DrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
     }

@@ -75,6 +75,7 @@ private:
         int version = -1;
         Vec3 centre{0.0f};
         float radius = 0.0f;
+        int skinJoints = 4;  // skinned: weight slots its vertices use (two or fewer: the cheaper variant)
     };
     struct Instance {
         Mat4 model;
@@ -142,8 +143,9 @@ private:
     bool lost_ = false;
     bool reportedRecreateFailure_ = false;
     bool reportedError_ = false;
-    SceneProgram scene_, skinned_, static_;  // the skinned one moves vertices by their joints; the
-                                             // static one takes world-space batches as they are
+    SceneProgram scene_, skinned_, skinned2_, static_;  // the skinned ones move vertices by their joints
+                                                        // (four or two a vertex); the static one takes
+                                                        // world-space batches as they are
     FrameUniforms frame_;
     unsigned skyProgram_ = 0, blobProgram_ = 0, uiProgram_ = 0;
     unsigned instanceVbo_ = 0, blobVao_ = 0, blobQuadVbo_ = 0, blobInstVbo_ = 0, skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;

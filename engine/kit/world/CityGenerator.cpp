@@ -457,7 +457,9 @@ void CityGenerator::BuildStation(int bx, int bz) {
         const Vec3 at(base.x - w * 0.2f, top, base.z - d * 0.5f + m.z * 0.5f);
         building->SetPosition(at);
         building->SetEulerAngles(Vec3(0, 180, 0));
-        Model(building, stationModel, "", "");
+        MeshRenderer* r = Model(building, stationModel, "", "");
+        r->lodMesh = stationLodModel;
+        r->lodDistance = stationLodDistance;
         AddBoxCollider(building, m, Vec3(0, m.y * 0.5f, 0));
         buildings_.push_back({at, m});
     } else {
@@ -575,6 +577,8 @@ void CityGenerator::Describe(FieldTable<CityGenerator>& t) {
     t.Field("lodDistance", &CityGenerator::lodDistance);
     t.Field("stationModel", &CityGenerator::stationModel);
     t.Field("stationModelSize", &CityGenerator::stationModelSize);
+    t.Field("stationLodModel", &CityGenerator::stationLodModel);
+    t.Field("stationLodDistance", &CityGenerator::stationLodDistance);
     t.Field("margin", &CityGenerator::margin);
 }
 

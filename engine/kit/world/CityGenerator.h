@@ -54,6 +54,9 @@ public:
     // its +z face. It stands where the boxed station's entrance and front are, facing the yard.
     std::string stationModel;
     Vec3 stationModelSize{18.0f, 7.6f, 12.0f};
+    // A simpler model of the station (the same frame), drawn from `stationLodDistance` on (empty: none).
+    std::string stationLodModel;
+    float stationLodDistance = 60.0f;
     float margin = 200.0f;  // solid grass beyond the outer road, walled in at its edge
     static constexpr float kBoundaryHeight = 5.0f;
     static constexpr float kBoundaryThickness = 1.5f;

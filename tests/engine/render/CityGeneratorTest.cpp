@@ -264,6 +264,8 @@ TEST_F(CityFixture, TheStationModelStandsInTheBoxedStationsEntranceWithItsOwnCol
     g->origin = Vec3(-100.0f, 5.0f, 50.0f);
     g->reservedLots = reserved;
     g->stationModel = "assets/models/police_station.glb";
+    g->stationLodModel = "assets/models/police_station_lod.glb";
+    g->stationLodDistance = 45.0f;
     o->SetActive(true);
     Object* station = o->FindChild("PoliceStation");
     ASSERT_NE(station, nullptr);
@@ -275,6 +277,8 @@ TEST_F(CityFixture, TheStationModelStandsInTheBoxedStationsEntranceWithItsOwnCol
         if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
             ++drawn;
             EXPECT_EQ(r->mesh, g->stationModel);
+            EXPECT_EQ(r->lodMesh, g->stationLodModel);  // the simpler one from afar
+            EXPECT_EQ(r->lodDistance, 45.0f);
         }
     EXPECT_EQ(drawn, 1);
     // The doors the game opens stay where they were, in the middle of the model's front.

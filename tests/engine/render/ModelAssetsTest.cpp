@@ -50,13 +50,13 @@ Json GlbJson(const fs::path& path) {
 }
 
 // Every `mesh` of a MeshRenderer anywhere in a scene or prefab document, and every simpler
-// model drawn farther off (a renderer's `lodMesh`, a list's `lodModels` or `midModels`, the
-// city's `lampLodModel`).
+// model drawn farther off (a renderer's `lodMesh` or `midMesh`, a list's `lodModels` or
+// `midModels`, the city's `lampLodModel` and `stationLodModel`).
 void CollectMeshes(const Json& j, std::vector<std::string>& out) {
     if (j.is_object()) {
-        for (const char* key : {"mesh", "lodMesh", "lampLodModel"})
-            if ((key[0] != 'm' || j.value("type", "") == "MeshRenderer") && j.contains(key) && j[key].is_string() &&
-                !j[key].get<std::string>().empty())
+        for (const char* key : {"mesh", "lodMesh", "midMesh", "lampLodModel", "stationLodModel"})
+            if ((std::strcmp(key, "mesh") != 0 || j.value("type", "") == "MeshRenderer") && j.contains(key) &&
+                j[key].is_string() && !j[key].get<std::string>().empty())
                 out.push_back(j[key].get<std::string>());
         for (const char* list : {"lodModels", "midModels"})
             if (j.contains(list) && j[list].is_array())

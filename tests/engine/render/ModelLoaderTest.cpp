@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "GlbFile.h"
 #include "LegacyGltfReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -32,42 +34,6 @@ namespace {
 const fs::path kRoot = SC_SOURCE_DIR;
 const std::string kTwoBone = (kRoot / "tests" / "fixtures" / "models" / "two_bone.glb").string();
 const std::string kSedan = "assets/models/police_sedan.glb";
-
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-// A binary glTF file taken apart into its JSON and its binary chunk, and put back together.
-struct Glb {
-    Json json;
-    std::string bin;
-
-    static Glb Read(const fs::path& p) {
-        std::string bytes = ReadBytes(p);
-        Glb g;
-        uint32_t len = 0, binLen = 0;
-        std::memcpy(&len, bytes.data() + 12, 4);
-        g.json = Json::parse(bytes.substr(20, len));
-        size_t binAt = 20 + len;
-        if (binAt + 8 <= bytes.size()) {
-            std::memcpy(&binLen, bytes.data() + binAt, 4);
-            g.bin = bytes.substr(binAt + 8, binLen);
-        }
-        return g;
-    }
-    std::string Write(const std::string& name) const {
-        auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-        std::string text = json.dump();
-        while (text.size() % 4) text += ' ';
-        std::string out = "glTF" + u32(2) + u32(static_cast<uint32_t>(28 + text.size() + bin.size())) +
-                          u32(static_cast<uint32_t>(text.size())) + u32(0x4E4F534Au) + text +
-                          u32(static_cast<uint32_t>(bin.size())) + u32(0x004E4942u) + bin;
-        std::string path = ::testing::TempDir() + "/" + name;
-        std::ofstream(path, std::ios::binary) << out;
-        return path;
-    }
-};
 
 // A mesh's triangles as sortable tuples (corners rounded to 0.1 mm, colour), order-free.
 std::vector<std::tuple<long, long, long, long, long, long, long, long, long, uint32_t>> Triangles(const Mesh& m) {
@@ -341,6 +307,42 @@ TEST(SkinnedModel, SkinnedMeshBindsEachPartToItsJoint) {
     // A model without a skin is no skinned mesh.
     EXPECT_FALSE(LoadGltfSkinnedMesh(kSedan, s, error));
     EXPECT_NE(error.find("no skinned mesh"), std::string::npos) << error;
+}
+
+// Whatever slots a file puts them in, a vertex's weights are read heaviest first and its unused
+// slots are left empty on joint 0 (the renderer blends only the slots a mesh uses).
+TEST(SkinnedModel, WeightsAreReadHeaviestFirst) {
+    struct Case {
+        const char* name;
+        std::array<uint8_t, 4> joints;
+        std::array<float, 4> weights;
+        std::array<uint8_t, 4> wantJoints, wantWeights;
+    };
+    const Case cases[] = {
+        {"InOrder", {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {255, 0, 0, 0}},
+        {"LastSlots", {0, 0, 0, 1}, {0, 0, 0.25f, 0.75f}, {1, 0, 0, 0}, {191, 64, 0, 0}},
+        {"Reversed", {1, 1, 0, 1}, {0.1f, 0.2f, 0.3f, 0.4f}, {1, 0, 1, 1}, {101, 77, 51, 26}},
+        {"GapInTheMiddle", {1, 1, 0, 0}, {0.5f, 0, 0.5f, 0}, {0, 1, 0, 0}, {128, 127, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Glb g = Glb::Read(kTwoBone);
+        g.SetSkin(1, c.joints, c.weights);  // the upper box
+        SkinnedMesh s;
+        std::string error;
+        ASSERT_TRUE(LoadGltfSkinnedMesh(g.Write(std::string("weights_") + c.name + ".glb"), s, error)) << error;
+        const uint32_t blue = PackColor(Vec4(0.1f, 0.2f, 0.9f, 1.0f));
+        int upper = 0;
+        for (const SkinnedVertex& v : s.vertices) {
+            if (v.base.color != blue) continue;
+            ++upper;
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(v.joints[k], c.wantJoints[k]) << "slot " << k;
+                EXPECT_EQ(v.weights[k], c.wantWeights[k]) << "slot " << k;
+            }
+        }
+        EXPECT_GT(upper, 0);
+    }
 }
 
 struct SkinDamage {

@@ -3,11 +3,13 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <array>
 #include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <string>
 
+#include "GlbFile.h"
 #include "engine/core/Device.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -262,6 +264,42 @@ TEST_F(RendererTest, SkinnedMeshesFollowTheirJointsAndLeaveOtherDrawsAlone) {
     Vec3 box = at(Vec3(-3, 0, 8.9f));
     EXPECT_GT(box.g, 0.9f);
     EXPECT_LT(box.r + box.b, 0.1f);
+}
+
+// A mesh is posed by every weight slot its vertices use: one of one or two joints a vertex is
+// drawn by the cheaper blend, one of three or four by the full one, in the same place.
+TEST_F(RendererTest, SkinnedMeshesArePosedByEveryWeightTheyUse) {
+    struct Case {
+        const char* name;
+        std::array<float, 4> weights;  // all on joint 1, adding up to one
+    };
+    const Case cases[] = {{"One", {1, 0, 0, 0}},
+                          {"Two", {0.5f, 0.5f, 0, 0}},
+                          {"Three", {0.5f, 0.25f, 0.25f, 0}},
+                          {"Four", {0.25f, 0.25f, 0.25f, 0.25f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Glb g = Glb::Read(std::string(SC_SOURCE_DIR) + "/tests/fixtures/models/two_bone.glb");
+        g.SetSkin(1, {1, 1, 1, 1}, c.weights);  // the upper box
+        Object* person = world_->CreateObject(std::string("Person") + c.name);
+        person->SetPosition(Vec3(0, -1, 6));
+        auto* skinned = person->AddComponent<SkinnedMeshRenderer>();
+        skinned->mesh = g.Write(std::string("posed_by_") + c.name + ".glb");
+        skinned->castShadow = false;
+        ASSERT_EQ(skinned->JointCount(), 2);
+        skinned->JointMatrices()[1] = glm::translate(Mat4(1.0f), Vec3(1, 0, 0));
+        auto at = [&](const Vec3& p) {
+            Vec2 s;
+            EXPECT_TRUE(cam_->WorldToScreen(p, s));
+            return Pixel(static_cast<int>(s.x * W / static_cast<float>(Screen::width)),
+                         static_cast<int>(s.y * H / static_cast<float>(Screen::height)));
+        };
+        // The whole metre, not the part of it the first two slots carry.
+        EXPECT_GT(at(Vec3(1, 0.5f, 5.9f)).b, 0.8f);
+        Vec3 short_ = at(Vec3(0.75f, 0.5f, 5.9f));
+        EXPECT_LT(short_.r + short_.g + short_.b, 0.05f);
+        person->SetActive(false);  // out of the next case's way
+    }
 }
 
 // Animated characters are posed for the frames they are drawn in, and never when culled.
