@@ -83,6 +83,7 @@ void MeshRenderer::Describe(FieldTable<MeshRenderer>& t) {
     t.Field("isStatic", &MeshRenderer::isStatic);
     t.Field("surface", &MeshRenderer::surface);
     t.Field("drawDistance", &MeshRenderer::drawDistance);
+    t.Field("occluder", &MeshRenderer::occluder);
     t.Field("lodMesh", &MeshRenderer::lodMesh);
     t.Field("lodDistance", &MeshRenderer::lodDistance);
 }

@@ -27,6 +27,9 @@ public:
     bool isStatic = false;        // never moves: merged into the static batches
     int surface = 0;              // Surface: 0 plain, 1 windows (buildings), 2 lane marks
     float drawDistance = 0.0f;    // not drawn farther than this from the camera (0: as far as the camera sees)
+    // A static box solid to its bounds, upright and square to the world axes (a building's walls):
+    // what stands wholly behind it is not drawn. Ignored on anything else.
+    bool occluder = false;
     // A simpler model drawn instead from `lodDistance` metres on: the same `node` of it, without
     // those of `excludeNodes` it has. A static one switches with its 32 m cell of the ground.
     // Unreadable: the full one at every distance.

@@ -678,9 +678,11 @@ void Renderer::RebuildStatic() {
     }
     batches_.clear();
     batcher_.Clear();
+    occluders_.clear();
     for (MeshRenderer* r : MeshRenderer::Live()) {
         if (!r->isStatic) continue;
         int id = r->MeshId();
+        if (r->occluder) AddOccluder(MeshLibrary::Get(id), r->DrawMatrix());
         const Vec4* glow = r->emissiveOn ? &r->emissive : nullptr;
         const auto surface = static_cast<uint8_t>(r->surface);
         int lod = r->LodMeshId();
@@ -715,6 +717,17 @@ void Renderer::RebuildStatic() {
     stats_.staticVertices = batcher_.VertexCount();
     batcher_.Clear();  // the GPU has the data now
     staticVersion_ = MeshRenderer::StaticVersion();
+}
+
+void Renderer::AddOccluder(const Mesh& mesh, const Mat4& m) {
+    // Its box stays solid in the world only if the matrix turns axes onto axes.
+    for (int c = 0; c < 3; ++c) {
+        int along = 0;
+        for (int r = 0; r < 3; ++r) along += std::fabs(m[c][r]) > 1e-4f * glm::length(Vec3(m[c])) ? 1 : 0;
+        if (along != 1) return;
+    }
+    Vec3 a = Vec3(m * Vec4(mesh.boundsMin, 1.0f)), b = Vec3(m * Vec4(mesh.boundsMax, 1.0f));
+    occluders_.push_back({glm::min(a, b), glm::max(a, b)});
 }
 
 namespace {
@@ -883,7 +896,7 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
     }
     if (!ready_ || width <= 0 || height <= 0) return;
     stats_.drawCalls = stats_.triangles = stats_.instances = stats_.staticBatches = stats_.shadows = 0;
-    stats_.staticTriangles = stats_.skinnedTriangles = 0;
+    stats_.staticTriangles = stats_.skinnedTriangles = stats_.occluded = 0;
     if (staticVersion_ != MeshRenderer::StaticVersion()) RebuildStatic();
 
     Camera* cam = Camera::Main();
@@ -909,6 +922,20 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
         Plane planes[6];
         FrustumPlanes(viewProj, planes);
         float farCull = std::min(cam->farClip, sky ? sky->fogEnd + 20.0f : cam->farClip);
+        // The buildings in view, drawn coarsely on the CPU: what they hide is not sent at all.
+        const bool occlude = !occluders_.empty();
+        if (occlude) {
+            occlusion_.Begin(viewProj, camPos);
+            for (const Box& o : occluders_)
+                if (BoxVisible(planes, o.min, o.max) &&
+                    glm::length(glm::clamp(camPos, o.min, o.max) - camPos) < kOccluderReach)
+                    occlusion_.AddBox(o.min, o.max);
+        }
+        auto hidden = [&](const Vec3& lo, const Vec3& hi) {
+            if (!occlude || !occlusion_.Hidden(lo, hi)) return false;
+            ++stats_.occluded;
+            return true;
+        };
 
         gl_.Enable(GL_DEPTH_TEST);
         gl_.DepthFunc(GL_LEQUAL);
@@ -946,7 +973,8 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             float radius = g.radius * scale;
             float reach = r->drawDistance > 0.0f ? std::min(farCull, r->drawDistance) : farCull;
             float dist = glm::length(c - camPos);
-            if (dist - radius > reach || !SphereVisible(planes, c, radius)) {
+            if (dist - radius > reach || !SphereVisible(planes, c, radius) ||
+                hidden(c - Vec3(radius), c + Vec3(radius))) {
                 continue;
             }
             if (lod >= 0 && dist > r->lodDistance) Upload(id = lod);
@@ -978,7 +1006,9 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             float radius = g.radius * scale * 1.5f;  // limbs reach past the bind pose
             float reach = r->drawDistance > 0.0f ? std::min(farCull, r->drawDistance) : farCull;
             float dist = glm::length(c - camPos);
-            if (dist - radius > reach || !SphereVisible(planes, c, radius)) continue;
+            if (dist - radius > reach || !SphereVisible(planes, c, radius) ||
+                hidden(c - Vec3(radius), c + Vec3(radius)))
+                continue;
             // Far off (or unreadable) it goes in with the instanced meshes: the rest pose, or the box.
             int flat = placeholder;
             if (skinnedId >= 0 && r->lodDistance > 0.0f && dist > r->lodDistance)
@@ -1034,6 +1064,7 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             } else if (info.to > 0.0f && dist > info.to) {
                 continue;
             }
+            if (!info.backdrop && hidden(b.min, b.max)) continue;
             batchOrder_.push_back({info.backdrop ? 1e9f : dist, static_cast<int>(i)});
         }
         std::sort(batchOrder_.begin(), batchOrder_.end());

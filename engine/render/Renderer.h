@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/GLApi.h"
+#include "engine/render/OcclusionBuffer.h"
 #include "engine/render/StaticBatcher.h"
 
 namespace eng {
@@ -32,6 +33,7 @@ public:
         int shadows = 0;
         int staticTriangles = 0;    // of the triangles, those of the static batches
         int skinnedTriangles = 0;   // and those of skinned characters
+        int occluded = 0;           // static batches and moving things left out, wholly behind buildings
         size_t staticVertices = 0;  // in all batches
     };
 
@@ -132,6 +134,8 @@ private:
     // Queues one solid instance of a mesh for the instanced draws.
     void AddInstance(int meshId, const Instance& instance, float distance);
     void RebuildStatic();
+    void AddOccluder(const Mesh& mesh, const Mat4& world);
+    static constexpr float kOccluderReach = 400.0f;  // metres: farther buildings hide too little to draw
     void DrawSky(const Mat4& viewProj, const Vec3& camPos);
     void DrawUI(const UIDrawList& ui, int width, int height);
     void CheckErrors(const char* where);
@@ -178,7 +182,14 @@ private:
     std::vector<Translucent> translucent_;
     std::vector<unsigned> textures_;
     std::vector<uint32_t> textureVersions_;
-    StaticBatcher batcher_;
+    // Static batches in 32 m cells of the ground: small enough that what a building hides is
+    // left out in whole cells (the occluders, boxes square to the axes, are kept apart).
+    StaticBatcher batcher_{32.0f};
+    struct Box {
+        Vec3 min, max;
+    };
+    std::vector<Box> occluders_;
+    OcclusionBuffer occlusion_;
     uint64_t staticVersion_ = 0;
     Stats stats_;
     // Uniform locations.

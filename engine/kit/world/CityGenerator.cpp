@@ -387,11 +387,13 @@ void CityGenerator::BuildBuilding(Object* parent, const Vec3& base, const Vec3& 
     }
     auto* body = Part(b, PrimitiveShape::Box, Vec3(size.x, podium, size.z), Vec3(0, podium * 0.5f, 0), facade);
     body->surface = static_cast<int>(Surface::Windows);
+    body->occluder = true;  // solid walls: the renderer leaves out what they hide
     Vec4 roof = kRoofs[rng.Next() % (sizeof kRoofs / sizeof kRoofs[0])];
     if (tower.y > 0.0f) {
         Vec4 towerFacade = Shade(facade, rng.Range(0.85f, 1.1f));
-        Part(b, PrimitiveShape::Box, tower, Vec3(0, podium + tower.y * 0.5f, 0), towerFacade)->surface =
-            static_cast<int>(Surface::Windows);
+        auto* upper = Part(b, PrimitiveShape::Box, tower, Vec3(0, podium + tower.y * 0.5f, 0), towerFacade);
+        upper->surface = static_cast<int>(Surface::Windows);
+        upper->occluder = true;
         Part(b, PrimitiveShape::Box, Vec3(size.x + 0.3f, 0.5f, size.z + 0.3f), Vec3(0, podium + 0.25f, 0), roof);
     }
     // Shop fronts: a darker, slightly wider ground floor with big panes.
@@ -423,6 +425,7 @@ void CityGenerator::BuildStationBoxes(Object* building, const Vec3& base, float 
     const Vec4 white = Rgb(228, 230, 236), blue = Rgb(30, 70, 160), glass = Rgb(40, 60, 90);
     auto* body = Part(building, PrimitiveShape::Box, size, Vec3(0, size.y * 0.5f, 0), white);
     body->surface = static_cast<int>(Surface::Windows);
+    body->occluder = true;
     Part(building, PrimitiveShape::Box, Vec3(w + 0.3f, 1.2f, d + 0.3f), Vec3(0, 4.2f, 0), blue);  // stripe
     Part(building, PrimitiveShape::Box, Vec3(w * 0.35f, 6.0f, d * 0.6f), Vec3(w * 0.3f, size.y + 3.0f, 0),
          white);  // tower

@@ -302,6 +302,41 @@ TEST_F(RendererTest, SkinnedMeshesArePosedByEveryWeightTheyUse) {
     }
 }
 
+// What stands wholly behind a building (a static box marked as an occluder) is not sent to the
+// GPU, static or moving; the picture is the same as with everything drawn. A wall turned off the
+// axes, or not static, hides nothing (its box would not be solid).
+TEST_F(RendererTest, ThingsWhollyBehindABuildingAreLeftOut) {
+    MeshRenderer* wall = Box(Vec3(0, 0, 10), Vec4(0.6f, 0.6f, 0.6f, 1), true, Vec3(12, 8, 1));
+    Box(Vec3(0, 0, 40), Vec4(1, 0, 0, 1), true);      // static, behind it (a batch of its own)
+    Box(Vec3(1.5f, 0, 18), Vec4(0, 0, 1, 1), false);  // moving, behind it
+    Box(Vec3(-10, 0, 14), Vec4(0, 1, 0, 1), true);    // beside it: seen
+    auto draw = [&] {
+        renderer_->Render(W, H, nullptr);
+        std::vector<uint8_t> px;
+        renderer_->ReadPixels(W, H, px);
+        return px;
+    };
+    const std::vector<uint8_t> everything = draw();
+    EXPECT_EQ(renderer_->LastStats().occluded, 0);
+    struct Case {
+        const char* name;
+        bool isStatic;
+        float yaw;
+        int occluded;
+    };
+    for (const Case& c : {Case{"Square", true, 0.0f, 2}, Case{"HalfTurn", true, 180.0f, 2},
+                          Case{"Turned", true, 30.0f, 0}, Case{"Moving", false, 0.0f, 0}}) {
+        SCOPED_TRACE(c.name);
+        wall->occluder = true;
+        wall->isStatic = c.isStatic;
+        wall->GetObject().SetEulerAngles(Vec3(0, c.yaw, 0));
+        MeshRenderer::MarkStaticDirty();
+        const std::vector<uint8_t> px = draw();
+        EXPECT_EQ(renderer_->LastStats().occluded, c.occluded);
+        if (c.yaw == 0.0f || c.yaw == 180.0f) EXPECT_EQ(px, everything) << "the same picture";
+    }
+}
+
 // Animated characters are posed for the frames they are drawn in, and never when culled.
 TEST_F(RendererTest, OnlyDrawnSkinnedCharactersArePosed) {
     struct Case {
