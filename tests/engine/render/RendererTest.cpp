@@ -333,7 +333,9 @@ TEST_F(RendererTest, ThingsWhollyBehindABuildingAreLeftOut) {
         MeshRenderer::MarkStaticDirty();
         const std::vector<uint8_t> px = draw();
         EXPECT_EQ(renderer_->LastStats().occluded, c.occluded);
-        if (c.yaw == 0.0f || c.yaw == 180.0f) EXPECT_EQ(px, everything) << "the same picture";
+        if (c.yaw == 0.0f || c.yaw == 180.0f) {
+            EXPECT_EQ(px, everything) << "the same picture";
+        }
     }
 }
 
