@@ -278,11 +278,9 @@ Renderer::~Renderer() {
             if (m.vbo) gl_.DeleteBuffers(1, &m.vbo);
             if (m.ibo) gl_.DeleteBuffers(1, &m.ibo);
         }
-    for (auto& b : batches_) {
-        gl_.DeleteVertexArrays(1, &b.vao);
-        gl_.DeleteBuffers(1, &b.vbo);
-        gl_.DeleteBuffers(1, &b.ibo);
-    }
+    if (staticVao_) gl_.DeleteVertexArrays(1, &staticVao_);
+    for (unsigned b : {staticVbo_, staticIbo_})
+        if (b) gl_.DeleteBuffers(1, &b);
     if (!textures_.empty()) gl_.DeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     for (unsigned p : {scene_.id, skinned_.id, skinned2_.id, static_.id, skyProgram_, blobProgram_, uiProgram_})
         if (p) gl_.DeleteProgram(p);
@@ -347,6 +345,7 @@ void Renderer::ContextLost() {
     meshes_.clear();  // uploaded again as renderers draw them
     skinnedMeshes_.clear();
     batches_.clear();  // rebuilt from the static renderers
+    staticVao_ = staticVbo_ = staticIbo_ = 0;
     staticVersion_ = 0;
     textures_.clear();  // every texture of the store uploaded again
     textureVersions_.clear();
@@ -671,11 +670,6 @@ void Renderer::AddInstance(int meshId, const Instance& instance, float distance)
 }
 
 void Renderer::RebuildStatic() {
-    for (auto& b : batches_) {
-        gl_.DeleteVertexArrays(1, &b.vao);
-        gl_.DeleteBuffers(1, &b.vbo);
-        gl_.DeleteBuffers(1, &b.ibo);
-    }
     batches_.clear();
     batcher_.Clear();
     occluders_.clear();
@@ -695,24 +689,36 @@ void Renderer::RebuildStatic() {
             batcher_.Add(MeshLibrary::Get(id), r->DrawMatrix(), r->color, glow, surface, r->drawDistance);
         }
     }
+    // Every batch into the one pair of buffers, its indices moved past the batches before it.
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+    vertices.reserve(batcher_.VertexCount());
     for (size_t bi = 0; bi < batcher_.Batches().size(); ++bi) {
         const Mesh& m = batcher_.Batches()[bi];
         GpuBatch b;
         b.info = batcher_.Info(bi);
-        gl_.GenVertexArrays(1, &b.vao);
-        gl_.GenBuffers(1, &b.vbo);
-        gl_.GenBuffers(1, &b.ibo);
-        SetupMeshVao(b.vao, b.vbo, b.ibo);
-        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
-                       m.vertices.data(), GL_STATIC_DRAW);
-        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
-                       m.indices.data(), GL_STATIC_DRAW);
-        for (unsigned i = 4; i <= 9; ++i) gl_.DisableVertexAttribArray(i);
+        b.firstIndex = indices.size();
         b.indexCount = static_cast<int>(m.indices.size());
         b.min = m.boundsMin;
         b.max = m.boundsMax;
+        const auto base = static_cast<uint32_t>(vertices.size());
+        vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
+        for (uint32_t i : m.indices) indices.push_back(base + i);
         batches_.push_back(b);
     }
+    if (!staticVao_) {
+        gl_.GenVertexArrays(1, &staticVao_);
+        gl_.GenBuffers(1, &staticVbo_);
+        gl_.GenBuffers(1, &staticIbo_);
+        SetupMeshVao(staticVao_, staticVbo_, staticIbo_);
+        for (unsigned i = 4; i <= 9; ++i) gl_.DisableVertexAttribArray(i);
+    }
+    gl_.BindVertexArray(staticVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, staticVbo_);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                   GL_STATIC_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                   GL_STATIC_DRAW);
     gl_.BindVertexArray(0);
     stats_.staticVertices = batcher_.VertexCount();
     batcher_.Clear();  // the GPU has the data now
@@ -1068,11 +1074,14 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             batchOrder_.push_back({info.backdrop ? 1e9f : dist, static_cast<int>(i)});
         }
         std::sort(batchOrder_.begin(), batchOrder_.end());
-        if (!batchOrder_.empty()) UseScene(static_);
+        if (!batchOrder_.empty()) {
+            UseScene(static_);
+            gl_.BindVertexArray(staticVao_);
+        }
         for (auto& entry : batchOrder_) {
             const GpuBatch& b = batches_[static_cast<size_t>(entry.second)];
-            gl_.BindVertexArray(b.vao);
-            gl_.DrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
+            gl_.DrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
+                             reinterpret_cast<void*>(b.firstIndex * sizeof(uint32_t)));
             ++stats_.drawCalls;
             ++stats_.staticBatches;
             stats_.triangles += b.indexCount / 3;

@@ -89,7 +89,7 @@ private:
         Vec4 axes;    // cos, sin of yaw, half sizes x and z
     };
     struct GpuBatch {
-        unsigned vao = 0, vbo = 0, ibo = 0;
+        size_t firstIndex = 0;  // in the static index buffer every batch shares
         int indexCount = 0;
         Vec3 min{0.0f}, max{0.0f};
         StaticBatcher::BatchInfo info;
@@ -189,6 +189,9 @@ private:
         Vec3 min, max;
     };
     std::vector<Box> occluders_;
+    // One vertex and index buffer for every static batch: a batch is a range of indices, so
+    // drawing them one after the other changes no GL state.
+    unsigned staticVao_ = 0, staticVbo_ = 0, staticIbo_ = 0;
     OcclusionBuffer occlusion_;
     uint64_t staticVersion_ = 0;
     Stats stats_;
