@@ -67,22 +67,28 @@ void OcclusionBuffer::DrawQuad(const Screen q[4]) {
     const int x0 = std::max(0, static_cast<int>(std::ceil(minX))), x1 = std::min(kWidth, static_cast<int>(maxX));
     const int y0 = std::max(0, static_cast<int>(std::ceil(minY))), y1 = std::min(kHeight, static_cast<int>(maxY));
     // A texel (i, j) spans i..i+1, j..j+1: it is covered when its corner lowest in each edge's
-    // function is inside, and the face is farthest in it where 1/w is least.
+    // function is inside. Row by row, each edge bounds the covered texels' i from one side.
     for (int j = y0; j < y1; ++j) {
-        for (int i = x0; i < x1; ++i) {
-            bool inside = true;
-            for (int k = 0; k < 4 && inside; ++k) {
-                const float x = static_cast<float>(i) + (ex[k] < 0.0f ? 1.0f : 0.0f);
-                const float y = static_cast<float>(j) + (ey[k] < 0.0f ? 1.0f : 0.0f);
-                inside = ex[k] * x + ey[k] * y + ec[k] >= 0.0f;
+        float lo = static_cast<float>(x0), hi = static_cast<float>(x1);  // covered: lo <= i < hi
+        for (int k = 0; k < 4; ++k) {
+            const float y = static_cast<float>(j) + (ey[k] < 0.0f ? 1.0f : 0.0f);
+            const float rest = ey[k] * y + ec[k];  // e at x = 0 on that row
+            if (ex[k] > 0.0f) {
+                lo = std::max(lo, std::ceil(-rest / ex[k]));  // e(i) >= 0
+            } else if (ex[k] < 0.0f) {
+                hi = std::min(hi, std::floor(-rest / ex[k]));  // e(i + 1) >= 0: i + 1 <= -rest / ex
+            } else if (rest < 0.0f) {
+                hi = lo;  // a level edge the row is outside
             }
-            if (!inside) continue;
-            const float x = static_cast<float>(i) + (a < 0.0f ? 1.0f : 0.0f);
-            const float y = static_cast<float>(j) + (b < 0.0f ? 1.0f : 0.0f);
-            const float invW = a * x + b * y + c0;
-            if (!(invW > 0.0f)) continue;
-            float& d = depth_[static_cast<size_t>(j * kWidth + i)];
-            d = std::min(d, 1.0f / invW);
+        }
+        // The face is farthest in a texel where 1/w is least: at its left or right corner by the
+        // sign of a, its top or bottom by the sign of b.
+        const float yFar = static_cast<float>(j) + (b < 0.0f ? 1.0f : 0.0f);
+        const float xShift = a < 0.0f ? 1.0f : 0.0f;
+        float* row = &depth_[static_cast<size_t>(j * kWidth)];
+        for (int i = static_cast<int>(lo); i < static_cast<int>(hi); ++i) {
+            const float invW = a * (static_cast<float>(i) + xShift) + b * yFar + c0;
+            if (invW > 0.0f) row[i] = std::min(row[i], 1.0f / invW);
         }
     }
 }
