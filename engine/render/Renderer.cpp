@@ -1159,6 +1159,10 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
     CheckErrors("ui");
 }
 
+void Renderer::Submit() {
+    if (ready_) gl_.Flush();
+}
+
 void Renderer::DrawSky(const Mat4& viewProj, const Vec3& camPos) {
     SkyMaterial* sky = SkyMaterial::Main();
     Light* light = Light::Main();

@@ -58,6 +58,9 @@ public:
     void Warm(int width, int height);
     // Draws one frame into the default framebuffer of `width` x `height` pixels. `ui` may be null.
     void Render(int width, int height, const UIDrawList* ui);
+    // Hands the frame drawn to the driver at once (a software one rasterizes it on its own
+    // threads while the caller goes on, say with the next frame's game update).
+    void Submit();
     // Reads the frame just drawn as RGBA rows from the top; false when nothing was drawn.
     bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
     const Stats& LastStats() const { return stats_; }

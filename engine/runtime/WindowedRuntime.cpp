@@ -49,6 +49,8 @@ struct WindowState {
     BackgroundPause pause;
     std::unique_ptr<Lifecycle> life;
     bool minimised = false;
+    // A frame drawn and handed to the driver but not yet shown (see the frame loop).
+    bool swapPending = false;
     // The --safe-area option, in place of what the device reports.
     bool insetsGiven = false;
     ScreenInsets givenInsets;
@@ -313,6 +315,7 @@ int RunWindowed(EngineHost& host) {
         // SDL made a new context current (Android) in place of the lost one.
         if (SDL_GLContext now = SDL_GL_GetCurrentContext()) w.context = now;
         w.renderer->ContextLost();
+        w.swapPending = false;  // drawn on the lost context: nothing to show
     };
     hooks.terminate = [] { Device::Quit(); };
     w.life = std::make_unique<Lifecycle>(w.pause, PrefStore::Instance(), std::move(hooks));
@@ -351,6 +354,20 @@ int RunWindowed(EngineHost& host) {
         auto loopStart = last;
         int64_t frames = 0;
         bool screenAwake = !SDL_IsScreenSaverEnabled();
+        // A frame is shown after the next frame's game update: a software driver rasterizes it
+        // meanwhile on its own threads (the swap would have waited for that with this thread
+        // idle). When there is time to spare before the next frame is due it is shown at once.
+        auto present = [&] {
+            if (!w.swapPending) return;
+            w.swapPending = false;
+            SDL_GL_SwapWindow(w.window);
+            ++frames;
+            if (first) {
+                first = false;
+                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+                Log("first frame presented after " + std::to_string(ms) + " ms");
+            }
+        };
         while (code == 0) {
             auto frameStart = Clock::now();
             SDL_Event e;
@@ -393,6 +410,7 @@ int RunWindowed(EngineHost& host) {
             last = frameStart;
             w.pause.Hold();  // held even if a script sets the scale meanwhile
             host.Frame(dt);
+            present();
             if (host.QuitRequested()) break;
 
             if (!w.minimised) {
@@ -406,22 +424,21 @@ int RunWindowed(EngineHost& host) {
                         LogWarning("screenshot " + w.pendingShot + " could not be written");
                     w.pendingShot.clear();
                 }
-                SDL_GL_SwapWindow(w.window);
-                ++frames;
-                if (first) {
-                    first = false;
-                    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-                    Log("first frame presented after " + std::to_string(ms) + " ms");
-                }
+                w.renderer->Submit();
+                w.swapPending = true;
             }
             // Pace to the target frame rate (scenarios run as fast as they draw).
             if (!player) {
                 int fps = Time::targetFrameRate > 0 ? Time::targetFrameRate : 60;
                 if (w.minimised) fps = 10;
                 auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-                if (Clock::now() < due) std::this_thread::sleep_until(due);
+                if (Clock::now() < due) {
+                    present();
+                    std::this_thread::sleep_until(due);
+                }
             }
         }
+        present();
         double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
         if (frames > 0 && seconds > 0)
             Log("windowed: " + std::to_string(frames) + " frames in " + std::to_string(seconds).substr(0, 5) + " s (" +
