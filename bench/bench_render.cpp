@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "engine/runtime/WindowedRuntime.h"
 #include "BenchHost.h"
 #include "engine/core/Device.h"
 #include "engine/core/Input.h"
@@ -46,6 +45,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkyMaterial.h"
+#include "engine/runtime/WindowedRuntime.h"
 #include "engine/ui/UIDrawList.h"
 #include "engine/ui/UISystem.h"
 
@@ -183,10 +183,10 @@ Run Field(Renderer& renderer, SDL_Window* win, int frames, double triangles, boo
     return run;
 }
 
-
 struct GameplayRun {
     Run run;
-    double drawCalls = 0, instances = 0, shadows = 0, staticBatches = 0, staticTriangles = 0, skinnedTriangles = 0;
+    double drawCalls = 0, instances = 0, shadows = 0, staticBatches = 0, staticTriangles = 0, skinnedTriangles = 0,
+           occluded = 0;
     double worldAllocs = 0, renderAllocs = 0, presentAllocs = 0;  // a frame
 };
 
@@ -224,12 +224,13 @@ GameplayRun DriveGame(eng::EngineHost& host, Renderer& r, SDL_Window* win, int f
         out.staticBatches += st.staticBatches;
         out.staticTriangles += st.staticTriangles;
         out.skinnedTriangles += st.skinnedTriangles;
+        out.occluded += st.occluded;
     }
     out.run.allocations = static_cast<double>(alloc_counter::ThisThread() - allocsBefore) / frames;
     out.run.msPerFrame = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / frames;
     for (double* v : {&out.run.triangles, &out.run.worldMs, &out.run.drawMs, &out.run.presentMs, &out.drawCalls,
                       &out.instances, &out.shadows, &out.staticBatches, &out.staticTriangles, &out.skinnedTriangles,
-                      &out.worldAllocs, &out.renderAllocs, &out.presentAllocs})
+                      &out.occluded, &out.worldAllocs, &out.renderAllocs, &out.presentAllocs})
         *v /= frames;
     return out;
 }
@@ -282,8 +283,9 @@ int Gameplay(Renderer& renderer, SDL_Window* win, int memoryMb, int frames) {
               [](const GameplayRun& a, const GameplayRun& b) { return a.run.msPerFrame < b.run.msPerFrame; });
     const GameplayRun& mid = runs[runs.size() / 2];
     std::printf(
-        "gameplay: %.0f triangles, %.0f draw calls, %.0f instances, %.0f static batches, %.0f shadows a frame\n",
-        mid.run.triangles, mid.drawCalls, mid.instances, mid.staticBatches, mid.shadows);
+        "gameplay: %.0f triangles, %.0f draw calls, %.0f instances, %.0f static batches, %.0f shadows, %.0f things "
+        "left out behind buildings a frame\n",
+        mid.run.triangles, mid.drawCalls, mid.instances, mid.staticBatches, mid.shadows, mid.occluded);
     std::printf("gameplay frame: world and HUD %.2f ms, draw %.2f ms, present %.2f ms\n", mid.run.worldMs,
                 mid.run.drawMs, mid.run.presentMs);
     std::printf("gameplay_fps: %.1f / %.1f / %.1f fps (min / median / max of %zu rounds of %d frames)\n",
