@@ -30,7 +30,8 @@ void OcclusionBuffer::AddBox(const Vec3& lo, const Vec3& hi) {
                        {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
     static constexpr int kFaces[6][4] = {{0, 3, 7, 4}, {1, 5, 6, 2}, {0, 4, 5, 1},
                                          {3, 2, 6, 7}, {0, 1, 2, 3}, {4, 7, 6, 5}};
-    const bool seen[6] = {eye_.x<lo.x, eye_.x> hi.x, eye_.y<lo.y, eye_.y> hi.y, eye_.z<lo.z, eye_.z> hi.z};
+    // -x, +x, -y, +y, -z, +z: a face shows when the eye is beyond its plane.
+    const bool seen[6] = {eye_.x < lo.x, hi.x < eye_.x, eye_.y < lo.y, hi.y < eye_.y, eye_.z < lo.z, hi.z < eye_.z};
     Screen s[8];
     bool projected = false;
     for (int f = 0; f < 6; ++f) {

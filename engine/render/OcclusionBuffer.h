@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -39,7 +40,7 @@ private:
     Vec3 eye_{0.0f};
     // Per texel, a distance ahead of the eye that a face covering all of the texel is nearer than
     // everywhere in it (infinity: nothing covers it).
-    std::vector<float> depth_ = std::vector<float>(kWidth * kHeight, 0.0f);
+    std::vector<float> depth_ = std::vector<float>(kWidth * kHeight, std::numeric_limits<float>::infinity());
 };
 
 }  // namespace eng

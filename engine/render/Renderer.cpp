@@ -1064,8 +1064,7 @@ void Renderer::Render(int width, int height, const UIDrawList* ui) {
             const StaticBatcher::BatchInfo& info = b.info;
             if (info.level) {
                 // One measure for every level of the cell, so exactly one of them is drawn.
-                const Vec2 cellMax = info.cellMin + Vec2(StaticBatcher::kLevelCell);
-                float cell = StaticBatcher::CellDistance(camPos, info.cellMin, cellMax);
+                float cell = StaticBatcher::CellDistance(camPos, info.cellMin, info.CellMax());
                 if (cell < info.from || (info.to > 0.0f && cell >= info.to)) continue;
             } else if (info.to > 0.0f && dist > info.to) {
                 continue;

@@ -39,14 +39,9 @@ public:
         float to = 0.0f;        // farthest distance it is drawn at (0: no limit)
         bool level = false;     // one level of detail: its distance is CellDistance to its cell
         Vec2 cellMin{0.0f};     // the ground square (x, z) of a level batch's cell, kLevelCell wide
+        Vec2 CellMax() const { return cellMin + Vec2(kLevelCell); }
     };
     const BatchInfo& Info(size_t i) const { return info_[i]; }
-    bool IsBackdrop(size_t i) const { return i < info_.size() && info_[i].backdrop; }
-    float DrawDistance(size_t i) const { return i < info_.size() ? info_[i].to : 0.0f; }
-    float FromDistance(size_t i) const { return i < info_.size() ? info_[i].from : 0.0f; }
-    bool IsLevel(size_t i) const { return i < info_.size() && info_[i].level; }
-    Vec2 CellMin(size_t i) const { return i < info_.size() ? info_[i].cellMin : Vec2(0.0f); }
-    Vec2 CellMax(size_t i) const { return CellMin(i) + Vec2(kLevelCell); }
     // Distance on the ground from `eye` to the nearest point of the square lo..hi: the one measure
     // every level of a cell is chosen by.
     static float CellDistance(const Vec3& eye, const Vec2& lo, const Vec2& hi);

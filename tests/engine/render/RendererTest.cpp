@@ -87,6 +87,14 @@ protected:
         return Vec3(p[0], p[1], p[2]) / 255.0f;
     }
 
+    // Pixel where a world point shows (WorldToScreen works in logical pixels; this frame is W x H).
+    Vec3 PixelAt(const Vec3& world) {
+        Vec2 s;
+        EXPECT_TRUE(cam_->WorldToScreen(world, s));
+        return Pixel(static_cast<int>(s.x * W / static_cast<float>(Screen::width)),
+                     static_cast<int>(s.y * H / static_cast<float>(Screen::height)));
+    }
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
@@ -203,12 +211,7 @@ TEST_F(RendererTest, OneBlobShadowPerBodyOnTheGroundBelow) {
     Pixel(0, 0);
     EXPECT_EQ(renderer_->LastStats().shadows, 2) << "three parts of one car make one blob, the crate its own";
 
-    auto px = [&](const Vec3& world) {
-        Vec2 p;
-        EXPECT_TRUE(cam_->WorldToScreen(world, p));
-        return Pixel(static_cast<int>(p.x * W / static_cast<float>(Screen::width)),
-                     static_cast<int>(p.y * H / static_cast<float>(Screen::height)));
-    };
+    auto px = [&](const Vec3& world) { return PixelAt(world); };
     Vec3 under = px(Vec3(3, 0, 5));
     Vec3 open = px(Vec3(3, 0, 9));
     EXPECT_LT(under.r, open.r * 0.85f) << "ground under the crate is shaded";
@@ -237,16 +240,7 @@ TEST_F(RendererTest, SkinnedMeshesFollowTheirJointsAndLeaveOtherDrawsAlone) {
     ASSERT_EQ(skinned->JointCount(), 2);
     // A static box to the left, drawn after the skinned mesh in the same program.
     Box(Vec3(-3, 0, 10), Vec4(0, 1, 0, 1), true);
-    auto screen = [&](const Vec3& p) {
-        Vec2 s;
-        EXPECT_TRUE(cam_->WorldToScreen(p, s));
-        return std::pair<int, int>(static_cast<int>(s.x * W / static_cast<float>(Screen::width)),
-                                   static_cast<int>(s.y * H / static_cast<float>(Screen::height)));
-    };
-    auto at = [&](const Vec3& p) {
-        auto [x, y] = screen(p);
-        return Pixel(x, y);
-    };
+    auto at = [&](const Vec3& p) { return PixelAt(p); };
     // Bind pose: the column stands where its vertices say.
     Vec3 upper = at(Vec3(0, 0.5f, 5.9f)), lower = at(Vec3(0, -0.5f, 5.9f));
     EXPECT_GT(upper.b, 0.8f);
@@ -288,12 +282,7 @@ TEST_F(RendererTest, SkinnedMeshesArePosedByEveryWeightTheyUse) {
         skinned->castShadow = false;
         ASSERT_EQ(skinned->JointCount(), 2);
         skinned->JointMatrices()[1] = glm::translate(Mat4(1.0f), Vec3(1, 0, 0));
-        auto at = [&](const Vec3& p) {
-            Vec2 s;
-            EXPECT_TRUE(cam_->WorldToScreen(p, s));
-            return Pixel(static_cast<int>(s.x * W / static_cast<float>(Screen::width)),
-                         static_cast<int>(s.y * H / static_cast<float>(Screen::height)));
-        };
+        auto at = [&](const Vec3& p) { return PixelAt(p); };
         // The whole metre, not the part of it the first two slots carry.
         EXPECT_GT(at(Vec3(1, 0.5f, 5.9f)).b, 0.8f);
         Vec3 short_ = at(Vec3(0.75f, 0.5f, 5.9f));

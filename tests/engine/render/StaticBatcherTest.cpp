@@ -89,7 +89,7 @@ TEST(StaticBatcher, WideMeshOfManyTrianglesIsSplitAmongCells) {
     int triangles = 0;
     for (size_t i = 0; i < b.Batches().size(); ++i) {
         const Mesh& m = b.Batches()[i];
-        EXPECT_FALSE(b.IsBackdrop(i));
+        EXPECT_FALSE(b.Info(i).backdrop);
         EXPECT_LE(m.boundsMax.x - m.boundsMin.x, 50.0f + 3.0f);
         EXPECT_EQ(m.vertices.size(), 4u * m.indices.size() / 6u) << "quads keep sharing their corners";
         for (uint32_t k : m.indices) ASSERT_LT(k, m.vertices.size());
@@ -103,8 +103,8 @@ TEST(StaticBatcher, WideMeshesGoToTheBackdrop) {
     b.Add(Primitives::Plane(Vec3(500, 0, 500)), At(0, 0), Vec4(1), nullptr, 0);
     b.Add(Primitives::Box(Vec3(1)), At(0, 0), Vec4(1), nullptr, 0);
     ASSERT_EQ(b.Batches().size(), 2u);
-    EXPECT_TRUE(b.IsBackdrop(0));
-    EXPECT_FALSE(b.IsBackdrop(1));
+    EXPECT_TRUE(b.Info(0).backdrop);
+    EXPECT_FALSE(b.Info(1).backdrop);
     b.Clear();
     EXPECT_TRUE(b.Batches().empty());
 }
@@ -127,17 +127,17 @@ TEST(StaticBatcher, LevelsOfDetailTakeTurnsByTheCellOfTheirOrigin) {
     ASSERT_EQ(b.Batches().size(), 3u);
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(b.IsLevel(i));
+        EXPECT_TRUE(b.Info(i).level);
         EXPECT_EQ(b.Batches()[i].vertices.size(), 2 * full.vertices.size()) << "both things share the cell's batch";
-        EXPECT_EQ(b.CellMin(i), Vec2(0.0f));
-        EXPECT_EQ(b.CellMax(i), Vec2(cell));
+        EXPECT_EQ(b.Info(i).cellMin, Vec2(0.0f));
+        EXPECT_EQ(b.Info(i).CellMax(), Vec2(cell));
     }
-    EXPECT_EQ(b.FromDistance(0), 0.0f);
-    EXPECT_EQ(b.DrawDistance(0), 70.0f);
-    EXPECT_EQ(b.FromDistance(1), 70.0f);
-    EXPECT_EQ(b.DrawDistance(1), 200.0f);
-    EXPECT_FALSE(b.IsLevel(2));
-    EXPECT_EQ(b.FromDistance(2), 0.0f);
+    EXPECT_EQ(b.Info(0).from, 0.0f);
+    EXPECT_EQ(b.Info(0).to, 70.0f);
+    EXPECT_EQ(b.Info(1).from, 70.0f);
+    EXPECT_EQ(b.Info(1).to, 200.0f);
+    EXPECT_FALSE(b.Info(2).level);
+    EXPECT_EQ(b.Info(2).from, 0.0f);
 
     // Distance on the ground to the cell's square: height does not count, inside is 0.
     struct Case {
@@ -150,9 +150,9 @@ TEST(StaticBatcher, LevelsOfDetailTakeTurnsByTheCellOfTheirOrigin) {
                           {{cell + 4, 0, -3}, 5.0f},
                           {{cell + 40, 9, 10}, 40.0f}};
     for (const Case& c : cases)
-        EXPECT_NEAR(StaticBatcher::CellDistance(c.eye, b.CellMin(0), b.CellMax(0)), c.distance, 1e-4f);
+        EXPECT_NEAR(StaticBatcher::CellDistance(c.eye, b.Info(0).cellMin, b.Info(0).CellMax()), c.distance, 1e-4f);
     // A thing on the negative side goes to the cell below zero.
     StaticBatcher neg;
     neg.AddLevel(full, At(-1.0f, -cell - 1.0f), Vec4(1), nullptr, 0, 0.0f, 70.0f);
-    EXPECT_EQ(neg.CellMin(0), Vec2(-cell, -2.0f * cell));
+    EXPECT_EQ(neg.Info(0).cellMin, Vec2(-cell, -2.0f * cell));
 }
